@@ -1,0 +1,80 @@
+// An ADO-style connection on one database: opened from a connection string,
+// lists its tables, and owns the engine that the record sets on it use.
+// Closing it closes every record set opened on it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "data/Engine.h"
+
+namespace feldwerk::data {
+
+class Recordset;
+struct ConnectionLink;
+
+inline constexpr int kStateClosed = 0;
+inline constexpr int kStateOpen = 1;
+inline constexpr int kSchemaTables = 20;
+
+class Connection {
+public:
+    Connection();
+    ~Connection();  // closes; see Close
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Setting the string of an open connection raises 3705.
+    void SetConnectionString(std::string text);
+    const std::string& ConnectionString() const noexcept { return connectionString_; }
+
+    // Opens the database the connection string names (the given string, or
+    // the one set before when it is empty). user and password are accepted
+    // for the ADO form and must be empty; the database password is the pwd
+    // of the connection string. Throws DataError: 3705 when already open,
+    // 3051 missing or unreadable file, 3343 not a database, 3031 encrypted,
+    // -2147467259 password refused.
+    void Open(std::string_view connectionString = {}, std::string_view user = {},
+              std::string_view password = {}, long options = -1);
+
+    // Closes every record set opened on this connection, commits what the
+    // released records wrote and rolls back a record left open. No-op when closed.
+    void Close();
+    int State() const noexcept;
+
+    // Schema 20 only: a record set with the columns TABLE_CATALOG,
+    // TABLE_SCHEMA, TABLE_NAME and TABLE_TYPE, one row per table or view.
+    // Other schema numbers raise -2147217900; a closed connection 3704.
+    std::unique_ptr<Recordset> OpenSchema(int schema);
+
+    // The database path without its extension; for an "odbc:" text, that text
+    // without its PWD part. "" when no string is set.
+    std::string DefaultDatabase() const;
+    // The data layer's version text (DataLayerVersion).
+    std::string Version() const;
+
+    // True when writes would be refused with 3027. Requires an open connection.
+    bool ReadOnly() const;
+
+    // Per-record durability: the changes of one record between BeginRecord
+    // and ReleaseRecord form one unit; RollbackRecord undoes them. Released
+    // records are grouped into transactions committed at least every second
+    // and by Commit. Writes outside a record are committed at once.
+    void BeginRecord();
+    void ReleaseRecord();
+    void RollbackRecord();
+    void Commit();
+
+    // For Recordset: the live link to the engine (nullptr when closed).
+    const std::shared_ptr<ConnectionLink>& Link() const noexcept { return link_; }
+
+private:
+    std::string connectionString_;
+    std::shared_ptr<ConnectionLink> link_;
+};
+
+// "2.8" followed by the versions of the libraries the data layer uses.
+std::string DataLayerVersion();
+
+}  // namespace feldwerk::data

@@ -1,0 +1,38 @@
+// Calendar arithmetic on OLE dates (days since 30.12.1899, time as fraction;
+// before that day the fraction still counts forward from midnight).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "data/Value.h"
+
+namespace feldwerk::data {
+
+struct CivilTime {
+    int year = 1899, month = 12, day = 30;
+    int hour = 0, minute = 0, second = 0;
+    bool operator==(const CivilTime&) const = default;
+};
+
+// The OLE date of a civil time. Returns nullopt when a field is out of range
+// (month 1..12, day valid for the month, hour 0..23, minute and second 0..59,
+// year 100..9999).
+std::optional<Date> DateFromCivil(const CivilTime& t);
+
+// The civil time of an OLE date, rounded to the nearest second.
+CivilTime CivilFromDate(Date d);
+
+// "YYYY-MM-DD HH:MM:SS", the form dates are stored in SQLite files.
+std::string FormatIsoDate(Date d);
+
+// Reads ISO 8601 text: "YYYY-MM-DD", then optionally blank or "T" and
+// "HH:MM" with optional ":SS" and fraction; a trailing "Z" is accepted.
+// Returns nullopt for anything else.
+std::optional<Date> ParseIsoDate(std::string_view text);
+
+// The OLE date of a Julian day number (SQLite's julianday()).
+Date DateFromJulianDay(double julianDay);
+
+}  // namespace feldwerk::data

@@ -1,0 +1,71 @@
+// The interface every database engine implements (sqlite, jet, odbc). The
+// Connection and Recordset objects of the data layer sit on top of it and
+// keep the ADO semantics in one place; engines only store and find rows.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/AccessSql.h"
+#include "data/FieldInfo.h"
+#include "data/Value.h"
+
+namespace feldwerk::data {
+
+struct TableEntry {
+    std::string name;
+    std::string type;  // "TABLE", "SYSTEM TABLE", "VIEW", ...
+};
+
+// One column value to write: the column's position and the value, already in
+// the natural kind of the column's type (ConvertTo).
+using ColumnValues = std::vector<std::pair<std::size_t, Value>>;
+
+// The rows of an executed Select or Count, as a keyset: the set of rows is
+// fixed when the statement runs; values are read when asked for.
+class Cursor {
+public:
+    virtual ~Cursor() = default;
+    virtual const std::vector<FieldInfo>& Fields() const = 0;
+    virtual std::size_t RowCount() const = 0;
+    // The value of a column of a row (row < RowCount()). Throws DataError when
+    // the row is gone or the value cannot be read.
+    virtual Value Read(std::size_t row, std::size_t column) = 0;
+    // Writes changed columns of a row. Throws DataError (3027 read-only,
+    // -2147217887, 3315, 3421, 3022) and writes nothing then.
+    virtual void Update(std::size_t row, const ColumnValues& changes) = 0;
+    // Appends a row with the given columns (the others Null or generated) and
+    // adds it to the end of the keyset. Returns its row number.
+    virtual std::size_t Append(const ColumnValues& values) = 0;
+};
+
+class EngineConnection {
+public:
+    virtual ~EngineConnection() = default;
+    // Tables and views in catalogue order.
+    virtual std::vector<TableEntry> Tables() = 0;
+    // Runs a statement. Select and Count return their rows; Insert writes and
+    // returns nullptr. Throws DataError (3078 for a missing table, ...).
+    virtual std::unique_ptr<Cursor> Execute(const sql::Statement& statement) = 0;
+    virtual bool ReadOnly() const = 0;
+    // Engine name and library version, for the data layer's Version text.
+    virtual std::string VersionText() const = 0;
+
+    // Durability: see Connection. Engines that cannot write may do nothing.
+    virtual void BeginRecord() = 0;
+    virtual void ReleaseRecord() = 0;
+    virtual void RollbackRecord() = 0;
+    virtual void Commit() = 0;
+};
+
+// What a connection string names, after parsing.
+struct OpenRequest {
+    std::string database;  // file path, or "odbc:" + ODBC connection string
+    std::string password;  // "" when none
+    bool readWrite = true;
+};
+
+}  // namespace feldwerk::data

@@ -1,0 +1,17 @@
+// The sqlite engine, the embedded default: SQLite 3 files, read and write.
+// Statements of the Access SQL front end run as prepared, parameterised
+// SQLite statements; text keys are answered from a case-folded hash.
+#pragma once
+
+#include <memory>
+
+#include "data/Engine.h"
+
+namespace feldwerk::data {
+
+// Opens a SQLite file (never creates one). Throws DataError 3051 when the
+// file cannot be opened, 3343 when it is not a SQLite database. Opens
+// read-only when the file or request does not allow writing.
+std::unique_ptr<EngineConnection> OpenSqliteDatabase(const OpenRequest& request);
+
+}  // namespace feldwerk::data

@@ -1,0 +1,48 @@
+// The one value-to-text conversion of the program (German: "Wahr"/"Falsch",
+// DD.MM.YYYY dates, decimal comma) and its reverse for typed cell texts, plus
+// the conversions between values of different types that the engines need.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "data/FieldInfo.h"
+#include "data/Value.h"
+
+namespace feldwerk::data {
+
+// The text a value shows as. Null gives "". Never throws.
+std::string ToText(const Value& v);
+
+// ActualSize of a value in a field of the given ADO type: Null 0, a text its
+// number of characters (code points), bytes their count, a fixed type its
+// ADO size. The same on every engine.
+long ActualSize(int adoType, const Value& v);
+
+// A text typed by the user, converted to a field's type. "" gives Null for
+// every type but the text types. Throws DataError 3421 for a text the type
+// does not accept.
+Value FromText(std::string_view text, int adoType);
+
+// A value of any kind converted to the natural kind of an ADO type (the kind
+// the engines return for that type); Null stays Null. Throws DataError 3421
+// when it cannot be converted without loss of meaning.
+Value ConvertTo(const Value& v, int adoType);
+
+// The exact decimal text of a value given as digits with "." or ","; nullopt
+// when the text is not a plain decimal number.
+std::optional<Decimal> MakeDecimal(std::string_view text);
+
+// Currency from a double, rounded to four decimals.
+Currency CurrencyFromDouble(double d);
+double CurrencyToDouble(Currency c);
+
+// A canonical GUID from its text (with or without braces, any case); nullopt
+// when the text is not a GUID.
+std::optional<Guid> MakeGuid(std::string_view text);
+
+// A number written with a decimal point, for SQL texts and storage.
+std::string SqlNumberText(const Value& v);
+
+}  // namespace feldwerk::data
