@@ -64,4 +64,10 @@ Value LiteralValue(const Literal& literal, const FieldInfo& column);
 // the pattern; Null never meets a condition.
 bool Meets(const Value& columnValue, Condition::Op op, const Value& literalValue);
 
+// A text such that two non-Null values are equal under "=" exactly when their
+// keys are equal: texts case-folded, numbers of any kind by their exact
+// decimal value (3, 3.0 and currency 3 alike), dates to the second. Engines
+// hash it to answer "=" look-ups. Requires a non-Null value.
+std::string EqualityKey(const Value& v);
+
 }  // namespace feldwerk::data::sql

@@ -20,9 +20,11 @@ std::string ToText(const Value& v);
 // ADO size. The same on every engine.
 long ActualSize(int adoType, const Value& v);
 
-// A text typed by the user, converted to a field's type. "" gives Null for
-// every type but the text types. Throws DataError 3421 for a text the type
-// does not accept.
+// A text typed by the user, converted to a field's type: Yes/No takes
+// "Wahr"/"Falsch"/"True"/"False" in any case and "-1"/"0"; numbers a decimal
+// comma or point; dates "d.m.yy" or "d.m.yyyy" with optional "h:mm" or
+// "h:mm:ss"; texts are kept. Throws DataError 3421 for anything else
+// (also "" for a type that is not a text type).
 Value FromText(std::string_view text, int adoType);
 
 // A value of any kind converted to the natural kind of an ADO type (the kind
