@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/DataError.h"
+#include "data/ValueText.h"
 
 namespace feldwerk::data::sql {
 namespace {
@@ -40,12 +43,28 @@ Statement Insert(std::string table, std::vector<std::string> columns, std::vecto
     return s;
 }
 
+// Test names carry the case; CTest wants them plain.
+std::string Plain(std::string_view s) {
+    std::string out;
+    for (char c : s.substr(0, 60)) {
+        const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                          (c >= '0' && c <= '9') || c == ' ' || c == '.' || c == '-';
+        out += keep ? std::string(1, c) : c == '=' ? "eq" : c == '<' ? "lt" : c == '>' ? "gt" : "_";
+    }
+    if (!out.empty() && out.back() == ' ') out.back() = '_';
+    return out;
+}
+
 // ---------------------------------------------------------------------------
 
 struct ParseCase {
     const char* text;
     Statement expected;
 };
+
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    *os << Plain(c.text);
+}
 
 class ParseAccepts : public testing::TestWithParam<ParseCase> {};
 
@@ -126,6 +145,10 @@ struct RefusedCase {
     const char* text;
     const char* fragment;  // part of the English half of the description
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << Plain(c.text);
+}
 
 class ParseRefuses : public testing::TestWithParam<RefusedCase> {};
 
@@ -226,6 +249,10 @@ struct LiteralCase {
     Value expected;
 };
 
+void PrintTo(const LiteralCase& c, std::ostream* os) {
+    *os << Plain(c.literal.text) << " as " << c.columnType;
+}
+
 class LiteralConverts : public testing::TestWithParam<LiteralCase> {};
 
 TEST_P(LiteralConverts, ToTheColumnsType) {
@@ -283,6 +310,10 @@ struct UnconvertibleCase {
     int columnType;
 };
 
+void PrintTo(const UnconvertibleCase& c, std::ostream* os) {
+    *os << Plain(c.literal.text) << " as " << c.columnType;
+}
+
 class LiteralRefuses : public testing::TestWithParam<UnconvertibleCase> {};
 
 TEST_P(LiteralRefuses, With3421NamingTheField) {
@@ -325,6 +356,11 @@ struct EqualityCase {
     Value a, b;
     bool equal;
 };
+
+void PrintTo(const EqualityCase& c, std::ostream* os) {
+    *os << "kind " << static_cast<int>(c.a.kind()) << " " << Plain(EqualityKey(c.a)) << " vs kind "
+        << static_cast<int>(c.b.kind()) << " " << Plain(EqualityKey(c.b));
+}
 
 class Equality : public testing::TestWithParam<EqualityCase> {};
 
@@ -392,6 +428,10 @@ struct LikeCase {
     const char* pattern;
     bool meets;
 };
+
+void PrintTo(const LikeCase& c, std::ostream* os) {
+    *os << Plain(ToText(c.column)) << " like " << Plain(c.pattern);
+}
 
 class MeetsLike : public testing::TestWithParam<LikeCase> {};
 
