@@ -38,11 +38,11 @@ struct Statement {
         Insert   // one row of literals
     };
     Kind kind = Kind::Select;
-    std::string table;                   // without brackets
-    std::vector<Condition> where;        // joined by AND; empty: every row
-    std::string countAlias;              // Count: the alias, "" when none
-    std::vector<std::string> columns;    // Insert: the column names
-    std::vector<Literal> values;         // Insert: one literal per column
+    std::string table;                 // without brackets
+    std::vector<Condition> where;      // joined by AND; empty: every row
+    std::string countAlias;            // Count: the alias, "" when none
+    std::vector<std::string> columns;  // Insert: the column names
+    std::vector<Literal> values;       // Insert: one literal per column
     bool operator==(const Statement&) const = default;
 };
 
