@@ -21,8 +21,12 @@ struct CivilTime {
 // year 100..9999).
 std::optional<Date> DateFromCivil(const CivilTime& t);
 
-// The civil time of an OLE date, rounded to the nearest second.
+// The civil time of an OLE date, rounded to the nearest second. A date
+// outside the years 100..9999 is clamped to them; NaN gives 30.12.1899.
 CivilTime CivilFromDate(Date d);
+
+// True when d is a finite date within the years 100..9999.
+bool IsValidOleDate(Date d) noexcept;
 
 // "YYYY-MM-DD HH:MM:SS", the form dates are stored in SQLite files.
 std::string FormatIsoDate(Date d);
@@ -32,7 +36,9 @@ std::string FormatIsoDate(Date d);
 // Returns nullopt for anything else.
 std::optional<Date> ParseIsoDate(std::string_view text);
 
-// The OLE date of a Julian day number (SQLite's julianday()).
+// The OLE date of a Julian day number (SQLite's julianday()), rounded to the
+// nearest second. Julian days count linearly, so a time before 30.12.1899 is
+// re-encoded the OLE way. The result may lie outside IsValidOleDate.
 Date DateFromJulianDay(double julianDay);
 
 }  // namespace feldwerk::data
