@@ -112,6 +112,27 @@ bool Expect(std::string_view s, std::size_t& pos, char c) {
     return false;
 }
 
+// Reads 1 to maxCount digits at pos; returns how many were read (0: none).
+int ReadNumber(std::string_view s, std::size_t& pos, int maxCount, int& value) {
+    int count = 0;
+    value = 0;
+    while (count < maxCount && pos < s.size() && s[pos] >= '0' && s[pos] <= '9') {
+        value = value * 10 + (s[pos++] - '0');
+        ++count;
+    }
+    return count;
+}
+
+// "h:mm" or "h:mm:ss" from pos to the end of s.
+bool ReadTime(std::string_view s, std::size_t pos, CivilTime& t) {
+    if (ReadNumber(s, pos, 2, t.hour) == 0 || !Expect(s, pos, ':') ||
+        ReadNumber(s, pos, 2, t.minute) != 2) {
+        return false;
+    }
+    if (Expect(s, pos, ':') && ReadNumber(s, pos, 2, t.second) != 2) return false;
+    return pos == s.size();
+}
+
 }  // namespace
 
 std::optional<Date> DateFromCivil(const CivilTime& t) {
@@ -155,6 +176,50 @@ std::string FormatIsoDate(Date d) {
     out += ':';
     AppendPadded(out, c.second, 2);
     return out;
+}
+
+std::string FormatGermanDate(Date d) {
+    const CivilTime c = CivilFromDate(d);
+    std::string out;
+    const bool hasTime = c.hour != 0 || c.minute != 0 || c.second != 0;
+    if (c.year != 1899 || c.month != 12 || c.day != 30) {
+        AppendPadded(out, c.day, 2);
+        out += '.';
+        AppendPadded(out, c.month, 2);
+        out += '.';
+        AppendPadded(out, c.year, 4);
+        if (!hasTime) return out;
+        out += ' ';
+    }
+    AppendPadded(out, c.hour, 2);
+    out += ':';
+    AppendPadded(out, c.minute, 2);
+    out += ':';
+    AppendPadded(out, c.second, 2);
+    return out;
+}
+
+std::optional<Date> ParseGermanDate(std::string_view text) {
+    CivilTime t{};
+    if (text.find('.') == std::string_view::npos) {
+        if (!ReadTime(text, 0, t)) return std::nullopt;
+        return DateFromCivil(t);
+    }
+    std::size_t pos = 0;
+    if (ReadNumber(text, pos, 2, t.day) == 0 || !Expect(text, pos, '.') ||
+        ReadNumber(text, pos, 2, t.month) == 0 || !Expect(text, pos, '.')) {
+        return std::nullopt;
+    }
+    const int yearDigits = ReadNumber(text, pos, 4, t.year);
+    if (yearDigits == 2) {
+        t.year += t.year < 30 ? 2000 : 1900;
+    } else if (yearDigits != 4) {
+        return std::nullopt;
+    }
+    if (pos < text.size() && (!Expect(text, pos, ' ') || !ReadTime(text, pos, t))) {
+        return std::nullopt;
+    }
+    return DateFromCivil(t);
 }
 
 std::optional<Date> ParseIsoDate(std::string_view text) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "data/ConversionError.h"
 #include "data/DataError.h"
 #include "data/DateTime.h"
 #include "data/NumberText.h"
@@ -22,121 +23,6 @@ bool IsBinaryType(int t) {
     return t == adtype::kVarBinary || t == adtype::kLongVarBinary;
 }
 
-const char* TypeName(int t) {
-    switch (t) {
-        case adtype::kSmallInt:
-            return "SmallInt";
-        case adtype::kInteger:
-            return "Integer";
-        case adtype::kSingle:
-            return "Single";
-        case adtype::kDouble:
-            return "Double";
-        case adtype::kCurrency:
-            return "Currency";
-        case adtype::kBoolean:
-            return "Boolean";
-        case adtype::kTinyInt:
-            return "TinyInt";
-        case adtype::kUnsignedTinyInt:
-            return "UnsignedTinyInt";
-        case adtype::kBigInt:
-            return "BigInt";
-        case adtype::kGuid:
-            return "GUID";
-        case adtype::kChar:
-            return "Char";
-        case adtype::kWChar:
-            return "WChar";
-        case adtype::kNumeric:
-            return "Numeric";
-        case adtype::kDBTimeStamp:
-            return "DBTimeStamp";
-        case adtype::kVarChar:
-            return "VarChar";
-        case adtype::kLongVarChar:
-            return "LongVarChar";
-        case adtype::kVarWChar:
-            return "VarWChar";
-        case adtype::kLongVarWChar:
-            return "LongVarWChar";
-        case adtype::kVarBinary:
-            return "VarBinary";
-        case adtype::kLongVarBinary:
-            return "LongVarBinary";
-        default:
-            return "unbekannt / unknown";
-    }
-}
-
-const char* KindName(Kind k) {
-    switch (k) {
-        case Kind::Null:
-            return "Null";
-        case Kind::Boolean:
-            return "Boolean";
-        case Kind::Byte:
-            return "Byte";
-        case Kind::Int16:
-            return "Int16";
-        case Kind::Int32:
-            return "Int32";
-        case Kind::Int64:
-            return "Int64";
-        case Kind::Single:
-            return "Single";
-        case Kind::Double:
-            return "Double";
-        case Kind::Currency:
-            return "Currency";
-        case Kind::Decimal:
-            return "Decimal";
-        case Kind::Date:
-            return "Date";
-        case Kind::Guid:
-            return "GUID";
-        case Kind::Text:
-            return "Text";
-        case Kind::Bytes:
-            return "Bytes";
-    }
-    return "?";
-}
-
-// At most 60 characters of a text for a message, cut at a character boundary.
-std::string Shorten(std::string_view text) {
-    constexpr std::size_t kMaxChars = 60;
-    std::size_t chars = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0u) != 0x80u && ++chars > kMaxChars) {
-            return std::string(text.substr(0, i)) + "...";
-        }
-    }
-    return std::string(text);
-}
-
-std::string FieldTypeText(int t) {
-    return std::to_string(t) + " (" + TypeName(t) + ")";
-}
-
-[[noreturn]] void RefuseText(std::string_view text, int t) {
-    const std::string shown = Shorten(text);
-    const std::string type = FieldTypeText(t);
-    throw DataError(errc::kConversion, "Der Text \"" + shown +
-                                           "\" lässt sich nicht in den Feldtyp " + type +
-                                           " umwandeln / the text \"" + shown +
-                                           "\" cannot be converted to field type " + type);
-}
-
-[[noreturn]] void RefuseValue(const Value& v, int t) {
-    const std::string shown = Shorten(ToText(v));
-    const std::string what = std::string("\"") + shown + "\" (" + KindName(v.kind()) + ")";
-    const std::string type = FieldTypeText(t);
-    throw DataError(errc::kConversion, "Der Wert " + what + " lässt sich nicht in den Feldtyp " +
-                                           type + " umwandeln / the value " + what +
-                                           " cannot be converted to field type " + type);
-}
-
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -144,86 +30,6 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
         if (lower(a[i]) != lower(b[i])) return false;
     }
     return true;
-}
-
-void AppendPadded(std::string& out, int value, int width) {
-    const std::string digits = std::to_string(value);
-    if (static_cast<int>(digits.size()) < width) out.append(width - digits.size(), '0');
-    out += digits;
-}
-
-std::string DateText(Date d) {
-    if (!IsValidOleDate(d)) return numtext::FormatGeneral(d.days, 15, ',');
-    const CivilTime c = CivilFromDate(d);
-    std::string out;
-    const bool hasTime = c.hour != 0 || c.minute != 0 || c.second != 0;
-    if (c.year != 1899 || c.month != 12 || c.day != 30) {
-        AppendPadded(out, c.day, 2);
-        out += '.';
-        AppendPadded(out, c.month, 2);
-        out += '.';
-        AppendPadded(out, c.year, 4);
-        if (!hasTime) return out;
-        out += ' ';
-    }
-    AppendPadded(out, c.hour, 2);
-    out += ':';
-    AppendPadded(out, c.minute, 2);
-    out += ':';
-    AppendPadded(out, c.second, 2);
-    return out;
-}
-
-// Reads 1 to maxCount digits at pos; returns how many were read (0: none).
-int ReadNumber(std::string_view s, std::size_t& pos, int maxCount, int& value) {
-    int count = 0;
-    value = 0;
-    while (count < maxCount && pos < s.size() && s[pos] >= '0' && s[pos] <= '9') {
-        value = value * 10 + (s[pos++] - '0');
-        ++count;
-    }
-    return count;
-}
-
-bool ReadChar(std::string_view s, std::size_t& pos, char c) {
-    if (pos < s.size() && s[pos] == c) {
-        ++pos;
-        return true;
-    }
-    return false;
-}
-
-// "h:mm" or "h:mm:ss" from pos to the end of s.
-bool ReadTime(std::string_view s, std::size_t pos, CivilTime& t) {
-    if (ReadNumber(s, pos, 2, t.hour) == 0 || !ReadChar(s, pos, ':') ||
-        ReadNumber(s, pos, 2, t.minute) != 2) {
-        return false;
-    }
-    if (ReadChar(s, pos, ':') && ReadNumber(s, pos, 2, t.second) != 2) return false;
-    return pos == s.size();
-}
-
-// "d.m.yy" or "d.m.yyyy", optionally followed by " h:mm" or " h:mm:ss"; also
-// a time alone, which is how a time on 30.12.1899 is shown.
-std::optional<Date> ParseGermanDate(std::string_view s) {
-    CivilTime t{};
-    std::size_t pos = 0;
-    if (s.find('.') == std::string_view::npos) {
-        if (!ReadTime(s, 0, t)) return std::nullopt;
-        return DateFromCivil(t);
-    }
-    if (ReadNumber(s, pos, 2, t.day) == 0 || !ReadChar(s, pos, '.') ||
-        ReadNumber(s, pos, 2, t.month) == 0 || !ReadChar(s, pos, '.')) {
-        return std::nullopt;
-    }
-    const int yearDigits = ReadNumber(s, pos, 4, t.year);
-    if (yearDigits == 2) {
-        t.year += t.year < 30 ? 2000 : 1900;
-    } else if (yearDigits != 4) {
-        return std::nullopt;
-    }
-    if (pos < s.size() && (!ReadChar(s, pos, ' ') || !ReadTime(s, pos, t))) return std::nullopt;
-    return DateFromCivil(t);
 }
 
 std::optional<Currency> CurrencyFromDoubleChecked(double d) {
@@ -364,7 +170,7 @@ Value ToBoolean(const Value& v, int t) {
         case Kind::Single:
         case Kind::Double: {
             const double d = v.kind() == Kind::Single ? v.AsSingle() : v.AsDouble();
-            if (std::isnan(d)) RefuseValue(v, t);
+            if (std::isnan(d)) ThrowValueRefused(v, t);
             return Value::Boolean(d != 0.0);
         }
         case Kind::Currency:
@@ -372,7 +178,7 @@ Value ToBoolean(const Value& v, int t) {
         case Kind::Decimal:
             return Value::Boolean(v.AsDecimal().text != "0");
         default:
-            RefuseValue(v, t);
+            ThrowValueRefused(v, t);
     }
 }
 
@@ -383,14 +189,14 @@ Value ToFloating(const Value& v, int t) {
         if (v.kind() == Kind::Decimal) {  // directly, to round only once
             const auto parts = numtext::ParseDecimal(v.AsDecimal().text);
             const auto f = parts ? numtext::ToFloat(*parts) : std::nullopt;
-            if (!f) RefuseValue(v, t);
+            if (!f) ThrowValueRefused(v, t);
             return Value::Single(*f);
         }
     }
     const auto d = NumberAsDouble(v);
-    if (!d) RefuseValue(v, t);
+    if (!d) ThrowValueRefused(v, t);
     if (t == adtype::kDouble) return Value::Double(*d);
-    if (std::isfinite(*d) && std::fabs(*d) > FLT_MAX) RefuseValue(v, t);
+    if (std::isfinite(*d) && std::fabs(*d) > FLT_MAX) ThrowValueRefused(v, t);
     return Value::Single(static_cast<float>(*d));
 }
 
@@ -405,7 +211,7 @@ Value ToCurrency(const Value& v, int t) {
         case Kind::Int64: {
             const std::int64_t i = v.IntegerValue();
             if (i > INT64_MAX / kCurrencyFactor || i < INT64_MIN / kCurrencyFactor) {
-                RefuseValue(v, t);
+                ThrowValueRefused(v, t);
             }
             return Value::Money(Currency{i * kCurrencyFactor});
         }
@@ -413,17 +219,17 @@ Value ToCurrency(const Value& v, int t) {
         case Kind::Double: {
             const auto c =
                 CurrencyFromDoubleChecked(v.kind() == Kind::Single ? v.AsSingle() : v.AsDouble());
-            if (!c) RefuseValue(v, t);
+            if (!c) ThrowValueRefused(v, t);
             return Value::Money(*c);
         }
         case Kind::Decimal: {
             const auto parts = numtext::ParseDecimal(v.AsDecimal().text);
             const auto s = parts ? numtext::ScaledInteger(*parts, kCurrencyScale) : std::nullopt;
-            if (!s) RefuseValue(v, t);
+            if (!s) ThrowValueRefused(v, t);
             return Value::Money(Currency{*s});
         }
         default:
-            RefuseValue(v, t);
+            ThrowValueRefused(v, t);
     }
 }
 
@@ -451,7 +257,7 @@ Value ToDecimal(const Value& v, int t) {
         default:
             break;
     }
-    if (!d) RefuseValue(v, t);  // also a huge double written with an exponent
+    if (!d) ThrowValueRefused(v, t);  // also a huge double written with an exponent
     return Value::Dec(std::move(*d));
 }
 
@@ -460,7 +266,7 @@ Value ToDate(const Value& v, int t) {
     if (v.kind() == Kind::Double && IsValidOleDate(Date{v.AsDouble()})) {
         return Value::When(Date{v.AsDouble()});
     }
-    RefuseValue(v, t);
+    ThrowValueRefused(v, t);
 }
 
 long FixedSize(int t) {
@@ -551,7 +357,8 @@ std::string ToText(const Value& v) {
             return text;
         }
         case Kind::Date:
-            return DateText(v.AsDate());
+            return IsValidOleDate(v.AsDate()) ? FormatGermanDate(v.AsDate())
+                                              : numtext::FormatGeneral(v.AsDate().days, 15, ',');
         case Kind::Guid:
             return v.AsGuid().text;
         case Kind::Text:
@@ -578,7 +385,7 @@ long ActualSize(int adoType, const Value& v) {
 
 Value FromText(std::string_view text, int adoType) {
     if (IsTextType(adoType)) return Value::Text(std::string(text));
-    if (text.empty() || IsBinaryType(adoType)) RefuseText(text, adoType);
+    if (text.empty() || IsBinaryType(adoType)) ThrowTextRefused(text, adoType);
     switch (adoType) {
         case adtype::kBoolean:
             if (text == "-1" || EqualsIgnoringAsciiCase(text, "wahr") ||
@@ -610,14 +417,14 @@ Value FromText(std::string_view text, int adoType) {
         default:
             break;
     }
-    RefuseText(text, adoType);
+    ThrowTextRefused(text, adoType);
 }
 
 Value ConvertTo(const Value& v, int adoType) {
     if (v.IsNull()) return v;
     if (IsTextType(adoType)) {
         // The placeholder text of binary data is no value: writing it would destroy the data.
-        if (v.kind() == Kind::Bytes) RefuseValue(v, adoType);
+        if (v.kind() == Kind::Bytes) ThrowValueRefused(v, adoType);
         return v.kind() == Kind::Text ? v : Value::Text(ToText(v));
     }
     if (v.kind() == Kind::Text) {
@@ -637,9 +444,9 @@ Value ConvertTo(const Value& v, int adoType) {
         case adtype::kUnsignedTinyInt:
         case adtype::kBigInt: {
             const auto i = ExactInteger(v);
-            if (!i) RefuseValue(v, adoType);
+            if (!i) ThrowValueRefused(v, adoType);
             Value out = IntegerOfType(*i, adoType, v.IsInteger());
-            if (out.IsNull()) RefuseValue(v, adoType);
+            if (out.IsNull()) ThrowValueRefused(v, adoType);
             return out;
         }
         case adtype::kSingle:
@@ -661,7 +468,7 @@ Value ConvertTo(const Value& v, int adoType) {
         default:
             break;
     }
-    RefuseValue(v, adoType);
+    ThrowValueRefused(v, adoType);
 }
 
 std::optional<Decimal> MakeDecimal(std::string_view text) {
@@ -681,7 +488,7 @@ std::optional<Decimal> MakeDecimal(std::string_view text) {
 
 Currency CurrencyFromDouble(double d) {
     const auto c = CurrencyFromDoubleChecked(d);
-    if (!c) RefuseValue(Value::Double(d), adtype::kCurrency);
+    if (!c) ThrowValueRefused(Value::Double(d), adtype::kCurrency);
     return *c;
 }
 
@@ -734,7 +541,7 @@ std::string SqlNumberText(const Value& v) {
         default:
             break;
     }
-    RefuseValue(v, adtype::kDouble);
+    ThrowValueRefused(v, adtype::kDouble);
 }
 
 }  // namespace feldwerk::data

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 namespace feldwerk::data {
 namespace {
@@ -155,6 +156,25 @@ TEST(DateTimeTest, RefusesOtherTexts) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(ParseIsoDate(text).has_value());
     }
+}
+
+TEST(DateTimeTest, TextFormsReadBackAcrossTheWholeRange) {
+    // Whole seconds on days spread over 0100..9999, on both sides of 1899.
+    int checked = 0;
+    for (std::int64_t day = -657434; day <= 2958465; day += 9973) {
+        const std::int64_t second = (day * 7919) % 86400;
+        const double days = day >= 0 ? day + second * kSecond : day - second * kSecond;
+        const Date d{days};
+        SCOPED_TRACE(FormatIsoDate(d));
+        const auto german = ParseGermanDate(FormatGermanDate(d));
+        const auto iso = ParseIsoDate(FormatIsoDate(d));
+        ASSERT_TRUE(german.has_value());
+        ASSERT_TRUE(iso.has_value());
+        EXPECT_EQ(CivilFromDate(*german), CivilFromDate(d));
+        EXPECT_NEAR(iso->days, days, 1e-9);
+        ++checked;
+    }
+    EXPECT_GT(checked, 300);
 }
 
 TEST(DateTimeTest, JulianDaysBecomeOleDates) {
