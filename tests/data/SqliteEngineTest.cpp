@@ -5,6 +5,7 @@
 #include "TestDatabase.h"
 #include "data/Connection.h"
 #include "data/DataError.h"
+#include "data/DateTime.h"
 #include "data/Recordset.h"
 #include "data/ValueText.h"
 
