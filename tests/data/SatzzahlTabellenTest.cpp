@@ -79,7 +79,7 @@ TEST_F(SatzzahlTest, KeyMatchCountsInTargetAndImport) {
     struct Case {
         int key;
         double ziel, keyanzahl;
-    } cases[] = {{2, 2, 2}, {1, 1, 0}, {9, 0, 0}, {3, 0, 0}};
+    } cases[] = {{2, 2, 2}, {1, 1, 0}, {9, 0, 0}, {3, 0, 1}};
     for (const auto& c : cases) {
         KeyQuery(c.key);
         s.Keyanzahl = -1;

@@ -104,7 +104,7 @@ TEST_F(SqliteEngineTest, ValuesAreReadFromEveryStorageFormTheirTypeAccepts) {
         "INSERT INTO t VALUES ('2004-02-01', 12, 2.5, 7, "
         "'6f9619ff-8b86-d011-b42d-00c04fc964ff', 4294967296);"
         "INSERT INTO t VALUES ('2004-02-01T13:45:10.250', '12.3456', '1.10', 0, NULL, 3.0);"
-        "INSERT INTO t VALUES (2453037.5, 0.30000000000000004, 10, 1, NULL, -1);");
+        "INSERT INTO t VALUES (2453036.5, 0.30000000000000004, 10, 1, NULL, -1);");
     auto d = Column("[t]", 0);
     EXPECT_EQ(d[0], Value::When(Day(2004, 2, 1)));
     EXPECT_EQ(ToText(d[1]), "01.02.2004 13:45:10");
