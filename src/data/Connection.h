@@ -61,6 +61,9 @@ class Connection {
     // and ReleaseRecord form one unit; RollbackRecord undoes them. Released
     // records are grouped into transactions committed at least every second
     // and by Commit. Writes outside a record are committed at once.
+    // Reads share one read transaction for up to half a second; Commit also
+    // ends it, so the program calls Commit whenever it waits for the user,
+    // letting other programs write the file meanwhile.
     void BeginRecord();
     void ReleaseRecord();
     void RollbackRecord();

@@ -14,6 +14,8 @@ namespace feldwerk::data {
 namespace {
 
 constexpr auto kCommitInterval = std::chrono::seconds(1);
+// How long reads may share one read transaction before other writers get a turn.
+constexpr auto kSnapshotInterval = std::chrono::milliseconds(500);
 
 bool IsNumberType(int type) {
     switch (type) {
@@ -82,7 +84,7 @@ void SqliteDatabase::Exec(const char* text) {
 }
 
 std::vector<TableEntry> SqliteDatabase::Tables() {
-    NoticeOutsideChanges();
+    EnsureSnapshot();
     std::vector<TableEntry> out;
     auto* s = Prepare(
         "SELECT name, type FROM sqlite_schema WHERE type IN ('table', 'view') ORDER BY rowid");
@@ -200,8 +202,12 @@ bool SqliteDatabase::ReadRow(SqliteTable& t, std::int64_t rowId, std::vector<Val
         out = cachedValues_;
         return true;
     }
-    auto* s = Prepare("SELECT " + t.selectColumns + " FROM " + QuoteIdentifier(t.name) +
-                      " WHERE rowid = ?1");
+    EnsureSnapshot();
+    if (!t.readRow) {
+        t.readRow = Prepare("SELECT " + t.selectColumns + " FROM " + QuoteIdentifier(t.name) +
+                            " WHERE rowid = ?1");
+    }
+    auto* s = t.readRow;
     StatementUse use(s);
     sqlite3_bind_int64(s, 1, rowId);
     int rc = sqlite3_step(s);
@@ -331,7 +337,7 @@ std::vector<std::int64_t> SqliteDatabase::MatchingRows(SqliteTable& t,
 }
 
 std::unique_ptr<Cursor> SqliteDatabase::Execute(const sql::Statement& statement) {
-    NoticeOutsideChanges();
+    EnsureSnapshot();
     SqliteTable& t = Table(statement.table);
     switch (statement.kind) {
         case sql::Statement::Kind::Select: {
@@ -389,7 +395,37 @@ void SqliteDatabase::BeforeWrite() {
                         "Die Datenbank ist schreibgeschützt geöffnet / the database is opened "
                         "read-only");
     }
+    // A read transaction turned into a write one could not wait for another
+    // writer; the write goes alone instead.
+    EndSnapshot();
+}
+
+void SqliteDatabase::StartTransaction(const char* begin) {
+    Exec(begin);
+    // The first read takes the file's lock; only then is data_version current.
+    auto* s = Prepare("SELECT 1 FROM sqlite_schema LIMIT 1");
+    {
+        StatementUse use(s);
+        int rc = sqlite3_step(s);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) ThrowSqlite(db_.get(), rc, "Lesen / read");
+    }
     NoticeOutsideChanges();
+}
+
+void SqliteDatabase::EnsureSnapshot() {
+    if (inGroup_) return;
+    auto now = std::chrono::steady_clock::now();
+    if (snapshot_ && now - snapshotStart_ < kSnapshotInterval) return;
+    EndSnapshot();
+    StartTransaction("BEGIN");
+    snapshot_ = true;
+    snapshotStart_ = now;
+}
+
+void SqliteDatabase::EndSnapshot() {
+    if (!snapshot_) return;
+    snapshot_ = false;
+    Exec("COMMIT");
 }
 
 void SqliteDatabase::AfterWrite() {
@@ -507,7 +543,8 @@ std::int64_t SqliteDatabase::InsertRow(SqliteTable& t, const ColumnValues& value
 void SqliteDatabase::BeginRecord() {
     if (recordOpen_) ReleaseRecord();
     if (!inGroup_ && !readOnly_) {
-        Exec("BEGIN");
+        EndSnapshot();
+        StartTransaction("BEGIN IMMEDIATE");
         inGroup_ = true;
         groupStart_ = std::chrono::steady_clock::now();
     }
@@ -533,6 +570,7 @@ void SqliteDatabase::RollbackRecord() {
 }
 
 void SqliteDatabase::Commit() {
+    EndSnapshot();
     if (!inGroup_) return;
     if (recordOpen_) {
         // Half a record never reaches the file; an untouched one can be reopened.

@@ -22,6 +22,7 @@ struct SqliteTable {
     std::vector<bool> notNull;  // declared NOT NULL
     std::vector<bool> indexed;  // first column of an index, or the row id
     std::string selectColumns;  // "a", "b", ... in column order
+    sqlite3_stmt* readRow = nullptr;  // owned by the database's statement cache
     std::unordered_map<std::string, KeyHashIndex> hashes;  // by column list "0,3"
 };
 
@@ -61,6 +62,9 @@ class SqliteDatabase : public EngineConnection {
     void Reindex(SqliteTable& t, std::int64_t rowId, const ColumnValues* changed);
     void BeforeWrite();
     void AfterWrite();
+    void EnsureSnapshot();
+    void EndSnapshot();
+    void StartTransaction(const char* begin);
 
     SqliteHandle db_;
     bool readOnly_;
@@ -72,6 +76,8 @@ class SqliteDatabase : public EngineConnection {
     bool recordOpen_ = false;
     bool recordDirty_ = false;
     std::chrono::steady_clock::time_point groupStart_{};
+    bool snapshot_ = false;  // a read transaction outside any write group
+    std::chrono::steady_clock::time_point snapshotStart_{};
     // The last row read, so that a look-up's check and the first field read share one fetch.
     SqliteTable* cachedTable_ = nullptr;
     std::int64_t cachedRow_ = 0;

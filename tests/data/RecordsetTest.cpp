@@ -81,6 +81,7 @@ TEST_F(RecordsetTest, RequeryRunsTheSourceAgainAndStandsOnTheFirstRecord) {
     Recordset rs;
     rs.Open("[Kunden]", &con, kOpenDynamic, kLockOptimistic, 0);
     rs.MoveLast();
+    con.Commit();  // the program's idle point: another process may write now
     RunSql(dir.File("d.sqlite"), "INSERT INTO Kunden VALUES (4, 'Neu', NULL);");
     rs.Requery();
     EXPECT_EQ(rs.AbsolutePosition(), 1u);

@@ -203,6 +203,7 @@ TEST_F(SqliteEngineTest, TheTextKeyHashKeepsInStepWithOurWritesAndOtherProcesses
               (std::vector<Value>{Value::Int32(1)}));
     EXPECT_TRUE(Column("Select * from [a] where [ArtNr] = 'A-1';", 1).empty());
 
+    con.Commit();  // the program's idle point: another process may write now
     RunSql(file, "INSERT INTO a VALUES ('A-4', 4); UPDATE a SET ArtNr = 'A-5' WHERE Menge = 2;");
     EXPECT_EQ(Column("Select * from [a] where [ArtNr] = 'A-4';", 1),
               (std::vector<Value>{Value::Int32(4)}));
