@@ -59,6 +59,11 @@ Statement Parse(std::string_view text);
 // a date that does not exist, ...).
 Value LiteralValue(const Literal& literal, const FieldInfo& column);
 
+// The value a condition's literal is compared with in a column: a LIKE
+// pattern stays its text (it is matched against the column's text, whatever
+// the column's type); "=" converts by LiteralValue. Throws as LiteralValue.
+Value ConditionValue(const Condition& condition, const FieldInfo& column);
+
 // True when a column value meets a condition whose literal is already
 // converted by LiteralValue: "=" ignores letter case on texts, LIKE matches
 // the pattern; Null never meets a condition.

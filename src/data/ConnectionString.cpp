@@ -86,9 +86,9 @@ ConnectionStringParts ParseConnectionString(std::string_view text) {
             auto next = text.find(';', j);
             i = next == std::string_view::npos ? text.size() : next + 1;
         } else {
-            auto next = text.find(';', eq + 1);
+            auto next = text.find(';', j);
             auto end = next == std::string_view::npos ? text.size() : next;
-            value = std::string(text.substr(eq + 1, end - eq - 1));
+            value = std::string(text.substr(j, end - j));
             i = next == std::string_view::npos ? text.size() : next + 1;
         }
         // "Extended Properties=DSN=..." nests one level: its value names the DSN.

@@ -150,7 +150,7 @@ Value ReadCell(sqlite3_stmt* s, int i, const FieldInfo& column) {
                 }
                 return AsStored(s, i);
             }
-            if (storage == SQLITE_TEXT) {
+            if (storage == SQLITE_TEXT || storage == SQLITE_BLOB) {
                 if (auto dec = MakeDecimal(ColumnText(s, i))) return Value::Dec(*dec);
             }
             return AsStored(s, i);
@@ -208,7 +208,9 @@ void BindCell(sqlite3_stmt* s, int i, const Value& v, const FieldInfo& column) {
             if (r.ec == std::errc() && ShortestText(d) == text) {
                 sqlite3_bind_double(s, i, d);
             } else {
-                bindText(text);
+                // A NUMERIC column would turn the text into a rounded real; the
+                // bytes of the text keep every digit.
+                sqlite3_bind_blob64(s, i, text.data(), text.size(), SQLITE_TRANSIENT);
             }
             return;
         }

@@ -124,12 +124,17 @@ SqliteTable& SqliteDatabase::Table(const std::string& name) {
     auto t = std::make_unique<SqliteTable>();
     {
         auto* s = Prepare(
-            "SELECT name FROM sqlite_schema WHERE type IN ('table', 'view') AND name = ?1 COLLATE "
-            "NOCASE");
+            "SELECT name, type FROM sqlite_schema WHERE type IN ('table', 'view') AND name = ?1 "
+            "COLLATE NOCASE");
         StatementUse use(s);
         sqlite3_bind_text(s, 1, name.c_str(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
         if (sqlite3_step(s) != SQLITE_ROW) ThrowNoTable(name);
         t->name = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        if (std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(s, 1))) == "view") {
+            throw DataError(errc::kSyntax, "'" + t->name +
+                                               "' ist eine Sicht und kann nicht abgeglichen "
+                                               "werden / a view cannot be reconciled");
+        }
     }
     struct Column {
         std::string name, type;
@@ -276,8 +281,7 @@ std::vector<std::int64_t> SqliteDatabase::MatchingRows(SqliteTable& t,
         }
         columns.push_back(static_cast<std::size_t>(it - t.fields.begin()));
         ops.push_back(c.op);
-        literals.push_back(c.op == sql::Condition::Op::Like ? Value::Text(c.value.text)
-                                                            : sql::LiteralValue(c.value, *it));
+        literals.push_back(sql::ConditionValue(c, *it));
         // Null never meets a condition.
         if (literals.back().IsNull()) return {};
     }
