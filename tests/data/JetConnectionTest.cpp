@@ -63,8 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         SqlCase{"ASampleDatabase.accdb",
                 "Select count (*) from  [Asset Items] where [Make] like 'geo%'", 1, "12"},
         SqlCase{"nwind.mdb", "Select * from [Umsätze] where [OrderID] = 10331", 1, "10331"},
-        SqlCase{"nwind.mdb", "Select * from [Umsätze] where [OrderDate] = #08/16/1994 00:00:00#", 2,
-                ""},
+        SqlCase{"nwind.mdb", "Select * from [Umsätze] where [OrderDate] = #08/16/1994 00:00:00#", 1,
+                "10257"},
         SqlCase{"DateTestDatabase.mdb", "Select * from [DateTest] where [IDCol] = 4", 1, "4"}));
 
 TEST(JetConnectionTest, RefusesWritesAndListsTables) {
