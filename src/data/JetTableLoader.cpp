@@ -162,6 +162,8 @@ std::shared_ptr<JetTable> LoadJetTable(MdbHandle& mdb, MdbCatalogEntry& entry,
     const std::string name = entry.object_name;
     MdbTablePtr table(mdb_read_table(&entry));
     if (!table || !mdb_read_columns(table.get())) Damaged(name);
+    // libmdb walks the data pages through the usage map without checking it.
+    if (!table->usage_map || table->map_sz == 0) Damaged(name);
     const unsigned count = table->num_cols;
     if (count == 0 || count > MDB_MAX_COLS || !table->columns || table->columns->len != count) {
         Damaged(name);
