@@ -1,0 +1,16 @@
+// How an Access column shows to the program: the ADO type code, attribute
+// bits and defined size the original's provider reported for it.
+#pragma once
+
+#include "data/FieldInfo.h"
+#include "data/JetHeader.h"
+#include "data/JetLibmdb.h"
+
+namespace feldwerk::data {
+
+// The description of a libmdb column of a file in the given format. Text
+// sizes are in characters. Never throws; a type libmdb does not name reads
+// as long binary.
+FieldInfo JetFieldInfo(const MdbColumn& column, JetFormat format);
+
+}  // namespace feldwerk::data

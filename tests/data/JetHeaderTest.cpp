@@ -1,0 +1,200 @@
+// The checks made on an Access file before libmdb reads it: the database
+// password in the header page, encryption, and files that are not sound
+// Access databases. Copies of the shared samples are protected or damaged in
+// a temporary folder.
+#include "data/JetHeader.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "JetFixture.h"
+#include "data/DataError.h"
+#include "data/JetEngine.h"
+
+namespace feldwerk::data {
+namespace {
+
+using testing::JetSample;
+using testing::JetScratch;
+
+long OpenError(const std::string& path, const std::string& password = {}) {
+    try {
+        auto db = OpenJetDatabase(OpenRequest{path, password, false});
+        // A file that opens must also give its tables, or refuse them cleanly.
+        for (const auto& table : db->Tables()) {
+            if (table.type != "TABLE") continue;
+            sql::Statement select;
+            select.table = table.name;
+            auto rows = db->Execute(select);
+            for (std::size_t r = 0; r < rows->RowCount(); ++r) {
+                for (std::size_t c = 0; c < rows->Fields().size(); ++c) rows->Read(r, c);
+            }
+        }
+        return 0;
+    } catch (const DataError& e) {
+        return e.Number();
+    }
+}
+
+// --- password ----------------------------------------------------------------
+
+struct PasswordCase {
+    const char* sample;
+    const char* stored;  // "" leaves the copy without a password
+    const char* given;
+    long error;  // 0 when the file opens
+};
+
+class JetPasswordTest : public ::testing::TestWithParam<PasswordCase> {};
+
+TEST_P(JetPasswordTest, ChecksThePasswordAsAccessDoes) {
+    const auto& c = GetParam();
+    const std::string sample = JetSample(c.sample);
+    if (sample.empty()) GTEST_SKIP() << "shared Access sample absent: " << c.sample;
+    JetScratch scratch;
+    const std::string copy = scratch.Copy(sample, "geschuetzt.mdb");
+    if (*c.stored != '\0') testing::WriteJetPassword(copy, c.stored);
+    EXPECT_EQ(JetHeader::Read(copy).HasPassword(), *c.stored != '\0');
+    EXPECT_EQ(OpenError(copy, c.given), c.error);
+}
+
+constexpr long kRefused = errc::kPasswordRefused;
+INSTANTIATE_TEST_SUITE_P(
+    Samples, JetPasswordTest,
+    ::testing::Values(
+        // Jet 3: Windows-1252 in the header.
+        PasswordCase{"nwind.mdb", "Geheim1", "Geheim1", 0},
+        PasswordCase{"nwind.mdb", "Geheim1", "geheim1", kRefused},
+        PasswordCase{"nwind.mdb", "Geheim1", "Geheim", kRefused},
+        PasswordCase{"nwind.mdb", "Geheim1", "", kRefused},
+        PasswordCase{"nwind.mdb", "Prüfung", "Prüfung", 0},
+        PasswordCase{"nwind.mdb", "abcdefghijklmnopqrst", "abcdefghijklmnopqrst", 0},
+        // Jet 4: UCS-2, masked with the creation date.
+        PasswordCase{"DateTestDatabase.mdb", "Kennwört", "Kennwört", 0},
+        PasswordCase{"DateTestDatabase.mdb", "Kennwört", "Kennwort", kRefused},
+        PasswordCase{"DateTestDatabase.mdb", "Kennwört", "", kRefused},
+        PasswordCase{"DateTestDatabase.mdb", "abcdefghijklmnopqrst", "abcdefghijklmnopqrst", 0},
+        // Without a password in the header any given one is accepted.
+        PasswordCase{"nwind.mdb", "", "irgendwas", 0},
+        PasswordCase{"DateTestDatabase.mdb", "", "", 0},
+        PasswordCase{"ASampleDatabase.accdb", "", "irgendwas", 0}));
+
+TEST(JetPasswordTest, TheRefusalNamesNoPassword) {
+    const std::string sample = JetSample("nwind.mdb");
+    if (sample.empty()) GTEST_SKIP() << "shared Access sample absent: nwind.mdb";
+    JetScratch scratch;
+    const std::string copy = scratch.Copy(sample, "geschuetzt.mdb");
+    testing::WriteJetPassword(copy, "Geheim1");
+    try {
+        OpenJetDatabase(OpenRequest{copy, "Falsch99", false});
+        FAIL() << "wrong password accepted";
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.Number(), errc::kPasswordRefused);
+        EXPECT_EQ(e.Description().find("Geheim1"), std::string::npos);
+        EXPECT_EQ(e.Description().find("Falsch99"), std::string::npos);
+    }
+}
+
+// --- files that cannot be read -------------------------------------------------
+
+enum class Damage {
+    Empty,             // an empty file named .mdb
+    RandomBytes,       // 64 KiB of noise
+    TruncatedMidPage,  // cut inside a page
+    TruncatedPages,    // cut after a few whole pages: the header is sound
+    NoisyPages,        // sound header, noise from page 1 on
+    UnknownVersion,    // Jet signature with a version byte no engine wrote
+    WrongPageSize,     // Jet 3 header on a file of 4 KiB pages plus a half
+    EncryptedAce,      // ACE with an encoding key
+};
+
+struct BrokenCase {
+    const char* name;
+    const char* sample;
+    Damage damage;
+    long error;
+};
+
+std::vector<char> Damaged(const std::vector<char>& sound, Damage damage) {
+    std::mt19937 noise(20240601);
+    auto randomBytes = [&](std::size_t n) {
+        std::vector<char> bytes(n);
+        for (auto& b : bytes) b = static_cast<char>(noise());
+        return bytes;
+    };
+    const std::size_t page = sound.at(0x14) == 0 ? 2048 : 4096;
+    switch (damage) {
+        case Damage::Empty:
+            return {};
+        case Damage::RandomBytes:
+            return randomBytes(65536);
+        case Damage::TruncatedMidPage:
+            return {sound.begin(), sound.begin() + 5 * page + 100};
+        case Damage::TruncatedPages:
+            return {sound.begin(), sound.begin() + 4 * page};
+        case Damage::NoisyPages: {
+            auto bytes = randomBytes(sound.size());
+            std::copy(sound.begin(), sound.begin() + static_cast<long>(page), bytes.begin());
+            bytes[2 * page] = 0x02;  // keep the catalogue page's type byte
+            return bytes;
+        }
+        case Damage::UnknownVersion: {
+            auto bytes = sound;
+            bytes[0x14] = 0x07;
+            return bytes;
+        }
+        case Damage::WrongPageSize: {
+            std::vector<char> bytes(sound.begin(), sound.begin() + 2048 * 7);
+            bytes[0x14] = 0x00;
+            return bytes;
+        }
+        case Damage::EncryptedAce:
+            return sound;
+    }
+    return sound;
+}
+
+class JetBrokenFileTest : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(JetBrokenFileTest, RefusesWithoutCrashing) {
+    const auto& c = GetParam();
+    const std::string sample = JetSample(c.sample);
+    if (sample.empty()) GTEST_SKIP() << "shared Access sample absent: " << c.sample;
+    JetScratch scratch;
+    const std::string path =
+        scratch.Write("kaputt.mdb", Damaged(testing::ReadAll(sample), c.damage));
+    if (c.damage == Damage::EncryptedAce) testing::MarkEncrypted(path);
+    EXPECT_EQ(OpenError(path), c.error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, JetBrokenFileTest,
+    ::testing::Values(
+        BrokenCase{"Empty", "nwind.mdb", Damage::Empty, errc::kNotADatabase},
+        BrokenCase{"RandomBytes", "nwind.mdb", Damage::RandomBytes, errc::kNotADatabase},
+        BrokenCase{"TruncatedMidPage", "DateTestDatabase.mdb", Damage::TruncatedMidPage,
+                   errc::kNotADatabase},
+        BrokenCase{"TruncatedPagesJet3", "nwind.mdb", Damage::TruncatedPages, errc::kNotADatabase},
+        BrokenCase{"TruncatedPagesAce", "ASampleDatabase.accdb", Damage::TruncatedPages,
+                   errc::kNotADatabase},
+        BrokenCase{"NoisyPagesJet3", "nwind.mdb", Damage::NoisyPages, errc::kNotADatabase},
+        BrokenCase{"NoisyPagesJet4", "DateTestDatabase.mdb", Damage::NoisyPages,
+                   errc::kNotADatabase},
+        BrokenCase{"UnknownVersion", "DateTestDatabase.mdb", Damage::UnknownVersion,
+                   errc::kNotADatabase},
+        BrokenCase{"WrongPageSize", "DateTestDatabase.mdb", Damage::WrongPageSize,
+                   errc::kNotADatabase},
+        BrokenCase{"EncryptedAce", "ASampleDatabase.accdb", Damage::EncryptedAce,
+                   errc::kEncrypted}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(JetBrokenFileTest, AMissingFileCannotBeOpened) {
+    JetScratch scratch;
+    EXPECT_EQ(OpenError(scratch.Write("da.mdb", {}) + ".fehlt"), errc::kCannotOpen);
+}
+
+}  // namespace
+}  // namespace feldwerk::data
