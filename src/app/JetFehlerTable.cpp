@@ -19,12 +19,28 @@ std::optional<long> ParseErrorNumber(std::string_view text) {
     return number;
 }
 
+namespace {
+
+std::optional<std::string> ReadBytes(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+    try {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) return std::nullopt;
+        std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (in.bad()) return std::nullopt;
+        return bytes;
+    } catch (const std::exception&) {  // the stream library reports some read errors so
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
 std::optional<std::string> LookUpJetFehler(const std::filesystem::path& file, long number) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return std::nullopt;
-    for (const auto& line : SplitLines(DecodeFileText(bytes))) {
+    const auto bytes = ReadBytes(file);
+    if (!bytes) return std::nullopt;
+    for (const auto& line : SplitLines(DecodeFileText(*bytes))) {
         const auto separator = line.find(';');
         if (separator == std::string::npos) continue;
         if (ParseErrorNumber(std::string_view(line).substr(0, separator)) == number) {

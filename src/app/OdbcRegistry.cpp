@@ -97,8 +97,12 @@ std::optional<RegValue> OdbcRegistry::ReadValue(Hive hive, std::string_view key,
         return ReadEntry(*driver, name, kDriversFile);
     }
     if (auto section = SectionOf(key, kSourcesKey)) {
-        ConfigMode mode(ODBC_BOTH_DSN);
-        return ReadEntry(*section, name, kSourcesFile);
+        // Value by value, the user's file before the system's: the driver
+        // manager's merged view hides a system section the user's file also has.
+        for (const UWORD file : {ODBC_USER_DSN, ODBC_SYSTEM_DSN}) {
+            ConfigMode mode(file);
+            if (auto value = ReadEntry(*section, name, kSourcesFile)) return value;
+        }
     }
     return std::nullopt;
 }

@@ -8,6 +8,7 @@
 //   SOFTWARE\ODBC\ODBC.INI\<name>        -> section <name> of the data sources
 //     (so "ODBC Data Sources" is the list, and "<dsn>\Engines\Jet" a section
 //     of its own beside the data source)
+// A value is looked for in the user's file first, then in the system's.
 // The files hold only text: numbers are written as decimal text and every
 // value reads back as a string.
 #pragma once
