@@ -100,7 +100,8 @@ int QtDialogs::Show(std::string_view prompt, int style, std::string_view title, 
     if (busy_) QApplication::restoreOverrideCursor();
     exit_.RethrowPending();
     const auto clicked = box.standardButton(box.clickedButton());
-    return AnswerForButton(clicked == QMessageBox::NoButton ? spec.defaultButton : clicked);
+    if (clicked != QMessageBox::NoButton) return AnswerForButton(clicked);
+    return AnswerForButton(hasCancel ? QMessageBox::Cancel : spec.defaultButton);
 }
 
 int QtDialogs::MsgBox(std::string_view prompt, int style, std::string_view title) {
