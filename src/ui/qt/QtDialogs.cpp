@@ -39,30 +39,30 @@ QMessageBox::StandardButton ButtonForAnswer(int answer) {
 
 }  // namespace
 
-QtMessageSpec SpecForStyle(int style) {
+QtMessageLayout LayoutForStyle(int style) {
     const auto decoded = app::DecodeStyle(style);
-    QtMessageSpec spec;
+    QtMessageLayout layout;
     switch (decoded.icon) {
         case app::MessageIcon::Critical:
-            spec.icon = QMessageBox::Critical;
+            layout.icon = QMessageBox::Critical;
             break;
         case app::MessageIcon::Question:
-            spec.icon = QMessageBox::Question;
+            layout.icon = QMessageBox::Question;
             break;
         case app::MessageIcon::Exclamation:
-            spec.icon = QMessageBox::Warning;
+            layout.icon = QMessageBox::Warning;
             break;
         case app::MessageIcon::Information:
-            spec.icon = QMessageBox::Information;
+            layout.icon = QMessageBox::Information;
             break;
         case app::MessageIcon::None:
-            spec.icon = QMessageBox::NoIcon;
+            layout.icon = QMessageBox::NoIcon;
             break;
     }
-    for (const int answer : decoded.answers) spec.buttons.push_back(ButtonForAnswer(answer));
-    spec.defaultButton = ButtonForAnswer(decoded.defaultAnswer);
-    spec.staysOnTop = decoded.foreground;
-    return spec;
+    for (const int answer : decoded.answers) layout.buttons.push_back(ButtonForAnswer(answer));
+    layout.defaultButton = ButtonForAnswer(decoded.defaultAnswer);
+    layout.staysOnTop = decoded.foreground;
+    return layout;
 }
 
 int AnswerForButton(QMessageBox::StandardButton button) {
@@ -85,15 +85,15 @@ int AnswerForButton(QMessageBox::StandardButton button) {
 }
 
 int QtDialogs::Show(std::string_view prompt, int style, std::string_view title, const QPoint* at) {
-    const auto spec = SpecForStyle(style);
-    QMessageBox box(spec.icon, ToQt(title), ToQt(prompt), QMessageBox::NoButton,
+    const auto layout = LayoutForStyle(style);
+    QMessageBox box(layout.icon, ToQt(title), ToQt(prompt), QMessageBox::NoButton,
                     QApplication::activeWindow());
-    for (const auto button : spec.buttons) box.addButton(button);
-    box.setDefaultButton(spec.defaultButton);
-    const bool hasCancel = std::find(spec.buttons.begin(), spec.buttons.end(),
-                                     QMessageBox::Cancel) != spec.buttons.end();
-    box.setEscapeButton(hasCancel ? QMessageBox::Cancel : spec.defaultButton);
-    if (spec.staysOnTop) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    for (const auto button : layout.buttons) box.addButton(button);
+    box.setDefaultButton(layout.defaultButton);
+    const bool hasCancel = std::find(layout.buttons.begin(), layout.buttons.end(),
+                                     QMessageBox::Cancel) != layout.buttons.end();
+    box.setEscapeButton(hasCancel ? QMessageBox::Cancel : layout.defaultButton);
+    if (layout.staysOnTop) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     if (at != nullptr) box.move(*at);
     if (busy_) QApplication::setOverrideCursor(Qt::ArrowCursor);
     box.exec();
@@ -101,7 +101,7 @@ int QtDialogs::Show(std::string_view prompt, int style, std::string_view title, 
     exit_.RethrowPending();
     const auto clicked = box.standardButton(box.clickedButton());
     if (clicked != QMessageBox::NoButton) return AnswerForButton(clicked);
-    return AnswerForButton(hasCancel ? QMessageBox::Cancel : spec.defaultButton);
+    return AnswerForButton(hasCancel ? QMessageBox::Cancel : layout.defaultButton);
 }
 
 int QtDialogs::MsgBox(std::string_view prompt, int style, std::string_view title) {

@@ -13,13 +13,13 @@
 namespace feldwerk::qtview {
 
 // The Qt form of a style number.
-struct QtMessageSpec {
+struct QtMessageLayout {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     std::vector<QMessageBox::StandardButton> buttons;  // left to right
     QMessageBox::StandardButton defaultButton = QMessageBox::Ok;
     bool staysOnTop = false;
 };
-QtMessageSpec SpecForStyle(int style);
+QtMessageLayout LayoutForStyle(int style);
 // The answer number of a pressed button (1 OK, 2 Cancel, 6 Yes, 7 No, ...).
 int AnswerForButton(QMessageBox::StandardButton button);
 

@@ -50,7 +50,9 @@ SplashView::SplashView(forms::frmSplash& model, QtExit& exit, QWidget* parent)
     big.setBold(true);
     productName_.setFont(big);
     text1_.setReadOnly(true);
-    text1_.setMaximumHeight(60);
+    text1_.setMaximumHeight(72);
+    text1_.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setMinimumWidth(440);
     text1_.setFocusPolicy(Qt::NoFocus);
 
     grid_.addWidget(&logo_, 0, 0, 4, 1, Qt::AlignTop);

@@ -42,11 +42,11 @@ TEST(QtDialogsTest, StyleNumbersMapOntoIconButtonsDefaultAndForeground) {
          false},
     };
     for (const auto& c : cases) {
-        const auto spec = SpecForStyle(c.style);
-        EXPECT_EQ(spec.icon, c.icon) << c.style;
-        EXPECT_EQ(spec.buttons, c.buttons) << c.style;
-        EXPECT_EQ(spec.defaultButton, c.defaultButton) << c.style;
-        EXPECT_EQ(spec.staysOnTop, c.staysOnTop) << c.style;
+        const auto layout = LayoutForStyle(c.style);
+        EXPECT_EQ(layout.icon, c.icon) << c.style;
+        EXPECT_EQ(layout.buttons, c.buttons) << c.style;
+        EXPECT_EQ(layout.defaultButton, c.defaultButton) << c.style;
+        EXPECT_EQ(layout.staysOnTop, c.staysOnTop) << c.style;
     }
 }
 
