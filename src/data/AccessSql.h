@@ -38,11 +38,11 @@ struct Statement {
         Insert   // one row of literals
     };
     Kind kind = Kind::Select;
-    std::string table;                   // without brackets
-    std::vector<Condition> where;        // joined by AND; empty: every row
-    std::string countAlias;              // Count: the alias, "" when none
-    std::vector<std::string> columns;    // Insert: the column names
-    std::vector<Literal> values;         // Insert: one literal per column
+    std::string table;                 // without brackets
+    std::vector<Condition> where;      // joined by AND; empty: every row
+    std::string countAlias;            // Count: the alias, "" when none
+    std::vector<std::string> columns;  // Insert: the column names
+    std::vector<Literal> values;       // Insert: one literal per column
     bool operator==(const Statement&) const = default;
 };
 
@@ -58,6 +58,11 @@ Statement Parse(std::string_view text);
 // 3421 when it cannot be (a text that is not a number for a number column,
 // a date that does not exist, ...).
 Value LiteralValue(const Literal& literal, const FieldInfo& column);
+
+// The value a condition's literal is compared with in a column: a LIKE
+// pattern stays its text (it is matched against the column's text, whatever
+// the column's type); "=" converts by LiteralValue. Throws as LiteralValue.
+Value ConditionValue(const Condition& condition, const FieldInfo& column);
 
 // True when a column value meets a condition whose literal is already
 // converted by LiteralValue: "=" ignores letter case on texts, LIKE matches

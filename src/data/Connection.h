@@ -19,7 +19,7 @@ inline constexpr int kStateOpen = 1;
 inline constexpr int kSchemaTables = 20;
 
 class Connection {
-public:
+  public:
     Connection();
     ~Connection();  // closes; see Close
     Connection(const Connection&) = delete;
@@ -69,7 +69,7 @@ public:
     // For Recordset: the live link to the engine (nullptr when closed).
     const std::shared_ptr<ConnectionLink>& Link() const noexcept { return link_; }
 
-private:
+  private:
     std::string connectionString_;
     std::shared_ptr<ConnectionLink> link_;
 };

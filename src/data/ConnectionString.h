@@ -14,7 +14,7 @@ struct ConnectionStringParts {
     std::string dbq;
     std::string defaultDir;
     std::string pwd;
-    std::string mode;  // "" when absent
+    std::string mode;                                       // "" when absent
     std::vector<std::pair<std::string, std::string>> rest;  // every other key, in order
 };
 

@@ -25,12 +25,13 @@ inline constexpr long kEncrypted = 3031;
 inline constexpr long kObjectClosed = 3704;
 inline constexpr long kObjectOpen = 3705;
 inline constexpr long kItemNotFound = 3265;
+inline constexpr long kLocked = 3218;
 }  // namespace errc
 
 inline constexpr const char* kDataSource = "KEMO-Feldwerk Datenschicht";
 
 class DataError : public std::runtime_error {
-public:
+  public:
     // source defaults to the data layer's own name.
     DataError(long number, std::string description, std::string source = kDataSource)
         : std::runtime_error(description),
@@ -42,7 +43,7 @@ public:
     const std::string& Source() const noexcept { return source_; }
     const std::string& Description() const noexcept { return description_; }
 
-private:
+  private:
     long number_;
     std::string source_;
     std::string description_;

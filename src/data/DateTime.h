@@ -21,8 +21,12 @@ struct CivilTime {
 // year 100..9999).
 std::optional<Date> DateFromCivil(const CivilTime& t);
 
-// The civil time of an OLE date, rounded to the nearest second.
+// The civil time of an OLE date, rounded to the nearest second. A date
+// outside the years 100..9999 is clamped to them; NaN gives 30.12.1899.
 CivilTime CivilFromDate(Date d);
+
+// True when d is a finite date within the years 100..9999.
+bool IsValidOleDate(Date d) noexcept;
 
 // "YYYY-MM-DD HH:MM:SS", the form dates are stored in SQLite files.
 std::string FormatIsoDate(Date d);
@@ -32,7 +36,20 @@ std::string FormatIsoDate(Date d);
 // Returns nullopt for anything else.
 std::optional<Date> ParseIsoDate(std::string_view text);
 
-// The OLE date of a Julian day number (SQLite's julianday()).
+// The German form the program shows dates in: "DD.MM.YYYY", with
+// " HH:MM:SS" when the time is not midnight, only "HH:MM:SS" on 30.12.1899.
+// Requires IsValidOleDate(d).
+std::string FormatGermanDate(Date d);
+
+// Reads a typed German date: "d.m.yy" or "d.m.yyyy" (years 00-29 are
+// 2000-2029, 30-99 are 1930-1999), optionally followed by " h:mm" or
+// " h:mm:ss"; or a time alone, which means 30.12.1899. nullopt for anything
+// else, also for a day that does not exist.
+std::optional<Date> ParseGermanDate(std::string_view text);
+
+// The OLE date of a Julian day number (SQLite's julianday()), rounded to the
+// nearest second. Julian days count linearly, so a time before 30.12.1899 is
+// re-encoded the OLE way. The result may lie outside IsValidOleDate.
 Date DateFromJulianDay(double julianDay);
 
 }  // namespace feldwerk::data

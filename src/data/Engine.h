@@ -27,7 +27,7 @@ using ColumnValues = std::vector<std::pair<std::size_t, Value>>;
 // The rows of an executed Select or Count, as a keyset: the set of rows is
 // fixed when the statement runs; values are read when asked for.
 class Cursor {
-public:
+  public:
     virtual ~Cursor() = default;
     virtual const std::vector<FieldInfo>& Fields() const = 0;
     virtual std::size_t RowCount() const = 0;
@@ -43,7 +43,7 @@ public:
 };
 
 class EngineConnection {
-public:
+  public:
     virtual ~EngineConnection() = default;
     // Tables and views in catalogue order.
     virtual std::vector<TableEntry> Tables() = 0;

@@ -43,7 +43,7 @@ struct FieldInfo {
     std::string name;
     int type = adtype::kVarChar;
     long attributes = 0;
-    long definedSize = 0;  // characters for texts; 0 when no size is declared
+    long definedSize = 0;     // characters for texts; 0 when no size is declared
     bool autoNumber = false;  // the engine fills the value of a new record itself
     bool operator==(const FieldInfo&) const = default;
 };

@@ -25,7 +25,7 @@ inline constexpr int kLockOptimistic = 3;
 
 // One column of the current record.
 class Field {
-public:
+  public:
     Field(Recordset& owner, std::size_t index) : owner_(&owner), index_(index) {}
     const std::string& Name() const;
     int Type() const;
@@ -42,25 +42,25 @@ public:
     // Throws 3021 at EOF or BOF (outside AddNew), 3027 on a read-only database.
     void SetValue(const Value& v);
 
-private:
+  private:
     Recordset* owner_;
     std::size_t index_;
 };
 
 class Fields {
-public:
+  public:
     std::size_t Count() const noexcept { return items_.size(); }
     // Throws 3265 when index or name does not exist.
     Field& Item(std::size_t index);
     Field& Item(std::string_view name);
 
-private:
+  private:
     friend class Recordset;
     std::vector<Field> items_;
 };
 
 class Recordset {
-public:
+  public:
     Recordset();
     ~Recordset();  // closes
     Recordset(const Recordset&) = delete;
@@ -116,7 +116,7 @@ public:
     int CursorType() const noexcept { return cursorType_; }
     int LockType() const noexcept { return lockType_; }
 
-private:
+  private:
     friend class Field;
     friend class Connection;
     enum class Mode { None, Edit, Add };

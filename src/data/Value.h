@@ -36,7 +36,7 @@ struct Guid {
 using Bytes = std::vector<std::uint8_t>;
 
 class Value {
-public:
+  public:
     enum class Kind {
         Null,
         Boolean,
@@ -98,7 +98,7 @@ public:
     // Structural equality: same kind and same value (Null equals Null here).
     bool operator==(const Value&) const = default;
 
-private:
+  private:
     using Storage = std::variant<std::monostate, bool, std::uint8_t, std::int16_t, std::int32_t,
                                  std::int64_t, float, double, data::Currency, data::Decimal,
                                  data::Date, data::Guid, std::string, data::Bytes>;

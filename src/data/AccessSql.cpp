@@ -1,0 +1,605 @@
+#include "data/AccessSql.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "data/DataError.h"
+#include "data/DateTime.h"
+#include "data/TextMatch.h"
+#include "data/ValueText.h"
+
+namespace feldwerk::data::sql {
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Tokens
+
+struct Token {
+    enum class Kind { End, Word, Name, Text, Number, Date, Symbol };
+    Kind kind = Kind::End;
+    std::string text;       // word or symbol as written; the content of a name, text or date
+    std::size_t begin = 0;  // byte offsets into the statement
+    std::size_t end = 0;
+};
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsAsciiLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+// Bytes of a UTF-8 sequence count as letters so that an unbracketed "Umsätze"
+// is reported as one word.
+bool IsWordStart(char c) {
+    return IsAsciiLetter(c) || c == '_' || (c & 0x80) != 0;
+}
+bool IsWordPart(char c) {
+    return IsWordStart(c) || IsDigit(c);
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// "-0012.500" -> "-12.5", "+.5" -> "0.5", "-0" -> "0"; nullopt unless the text
+// is an optional sign, digits and at most one decimal point with a digit somewhere.
+std::optional<std::string> CanonicalDecimal(std::string_view s) {
+    bool negative = false;
+    if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    const std::size_t point = s.find('.');
+    std::string_view whole = s.substr(0, point);
+    std::string_view fraction = point == std::string_view::npos ? "" : s.substr(point + 1);
+    if (whole.empty() && fraction.empty()) return std::nullopt;
+    for (char c : whole)
+        if (!IsDigit(c)) return std::nullopt;
+    for (char c : fraction)
+        if (!IsDigit(c)) return std::nullopt;
+    while (!whole.empty() && whole.front() == '0') whole.remove_prefix(1);
+    while (!fraction.empty() && fraction.back() == '0') fraction.remove_suffix(1);
+    std::string out;
+    if (negative && !(whole.empty() && fraction.empty())) out += '-';
+    out += whole.empty() ? std::string_view("0") : whole;
+    if (!fraction.empty()) {
+        out += '.';
+        out += fraction;
+    }
+    return out;
+}
+
+// "MM/DD/YYYY HH:MM:SS" with exactly these digit counts.
+bool HasDateLiteralForm(std::string_view s) {
+    constexpr std::string_view pattern = "00/00/0000 00:00:00";
+    if (s.size() != pattern.size()) return false;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (pattern[i] == '0' ? !IsDigit(s[i]) : s[i] != pattern[i]) return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Parser: reads tokens one at a time, so the first fault in reading order is
+// the one reported.
+
+class Parser {
+  public:
+    explicit Parser(std::string_view text) : text_(text) { Advance(); }
+
+    Statement Parse() {
+        Statement s;
+        if (tok_.kind == Token::Kind::Name) {
+            s.table = TakeName("Tabellenname", "table name");
+        } else if (IsWord("SELECT")) {
+            Advance();
+            ParseSelect(s);
+        } else if (IsWord("INSERT")) {
+            Advance();
+            ParseInsert(s);
+        } else {
+            Expected("SELECT, INSERT oder [Tabelle]", "SELECT, INSERT or [table]");
+        }
+        if (IsSymbol(";")) {
+            Advance();
+            if (tok_.kind != Token::Kind::End)
+                Fail(tok_, "'" + Shown(tok_) + "' nach dem Ende der Anweisung nicht erwartet",
+                     "'" + Shown(tok_) + "' not expected after the end of the statement");
+        }
+        if (tok_.kind != Token::Kind::End) Unexpected();
+        return s;
+    }
+
+  private:
+    void ParseSelect(Statement& s) {
+        if (IsSymbol("*")) {
+            Advance();
+            s.kind = Statement::Kind::Select;
+        } else if (IsWord("COUNT")) {
+            Advance();
+            ExpectSymbol("(");
+            ExpectSymbol("*");
+            ExpectSymbol(")");
+            s.kind = Statement::Kind::Count;
+            if (IsWord("AS")) {
+                Advance();
+                // An empty alias leaves the column unnamed rather than failing the count.
+                s.countAlias = TakeName("Spaltenname", "column name", /*mayBeEmpty=*/true);
+            }
+        } else {
+            Expected("* oder COUNT(*)", "* or COUNT(*)");
+        }
+        ExpectWord("FROM");
+        s.table = TakeName("Tabellenname", "table name");
+        if (IsWord("WHERE")) {
+            Advance();
+            s.where.push_back(ParseCondition());
+            while (IsWord("AND")) {
+                Advance();
+                s.where.push_back(ParseCondition());
+            }
+        }
+    }
+
+    void ParseInsert(Statement& s) {
+        s.kind = Statement::Kind::Insert;
+        ExpectWord("INTO");
+        s.table = TakeName("Tabellenname", "table name");
+        ExpectSymbol("(");
+        for (;;) {
+            const Token at = tok_;
+            std::string column = TakeName("Feldname", "field name");
+            for (const auto& earlier : s.columns) {
+                if (CaseFold(earlier) == CaseFold(column))
+                    Fail(at, "Feld [" + column + "] doppelt genannt",
+                         "field [" + column + "] named twice");
+            }
+            s.columns.push_back(std::move(column));
+            if (!IsSymbol(",")) break;
+            Advance();
+        }
+        ExpectSymbol(")");
+        ExpectWord("VALUES");
+        ExpectSymbol("(");
+        for (;;) {
+            s.values.push_back(ParseLiteral(/*inCondition=*/false));
+            if (!IsSymbol(",")) break;
+            Advance();
+        }
+        if (s.values.size() != s.columns.size()) {
+            const std::string c = std::to_string(s.columns.size());
+            const std::string v = std::to_string(s.values.size());
+            Fail(tok_, c + " Felder, aber " + v + " Werte", c + " fields but " + v + " values");
+        }
+        ExpectSymbol(")");
+    }
+
+    // [name] op literal, the whole and the name alone each in any number of
+    // balanced parentheses.
+    Condition ParseCondition() {
+        std::size_t open = 0;
+        while (IsSymbol("(")) {
+            ++open;
+            Advance();
+        }
+        Condition c;
+        c.column = TakeName("Feldname", "field name");
+        std::size_t closed = 0;
+        while (closed < open && IsSymbol(")")) {
+            ++closed;
+            Advance();
+        }
+        if (IsSymbol("=")) {
+            c.op = Condition::Op::Equal;
+        } else if (IsWord("LIKE")) {
+            c.op = Condition::Op::Like;
+        } else if (IsSymbol("<") || IsSymbol(">") || IsSymbol("<>") || IsSymbol("<=") ||
+                   IsSymbol(">=") || IsSymbol("!=")) {
+            Fail(tok_, "Operator '" + tok_.text + "' nicht unterstützt, nur = und LIKE",
+                 "operator '" + tok_.text + "' not supported, only = and LIKE");
+        } else {
+            Expected("= oder LIKE", "= or LIKE");
+        }
+        Advance();
+        const Token at = tok_;
+        c.value = ParseLiteral(/*inCondition=*/true);
+        if (c.op == Condition::Op::Like && c.value.kind != Literal::Kind::Text)
+            Fail(at, "LIKE verlangt einen Text in '...'", "LIKE needs a text in '...'");
+        for (; closed < open; ++closed) ExpectSymbol(")");
+        return c;
+    }
+
+    Literal ParseLiteral(bool inCondition) {
+        Literal l;
+        switch (tok_.kind) {
+            case Token::Kind::Text:
+                l.kind = Literal::Kind::Text;
+                break;
+            case Token::Kind::Number:
+                l.kind = Literal::Kind::Number;
+                break;
+            case Token::Kind::Date:
+                if (!inCondition) Expected("Text in '...' oder Zahl", "text in '...' or number");
+                l.kind = Literal::Kind::Date;
+                break;
+            default:
+                if (inCondition)
+                    Expected("Wert ('Text', Zahl oder #Datum#)",
+                             "value ('text', number or #date#)");
+                Expected("Text in '...' oder Zahl", "text in '...' or number");
+        }
+        l.text = tok_.text;
+        const Token number = tok_;
+        Advance();
+        // "12,5": a German decimal comma inside a condition.
+        if (inCondition && number.kind == Token::Kind::Number && IsSymbol(",") &&
+            tok_.begin == number.end && tok_.end < text_.size() && IsDigit(text_[tok_.end])) {
+            std::size_t e = tok_.end;
+            while (e < text_.size() && IsDigit(text_[e])) ++e;
+            const std::string shown(text_.substr(number.begin, e - number.begin));
+            Fail(number, "Zahl '" + shown + "' mit Dezimalkomma; SQL verlangt einen Dezimalpunkt",
+                 "number '" + shown + "' with a decimal comma; SQL needs a decimal point");
+        }
+        return l;
+    }
+
+    // ----- token helpers
+
+    bool IsWord(std::string_view keyword) const {
+        return tok_.kind == Token::Kind::Word && EqualsNoCase(tok_.text, keyword);
+    }
+    bool IsSymbol(std::string_view symbol) const {
+        return tok_.kind == Token::Kind::Symbol && tok_.text == symbol;
+    }
+    void ExpectWord(std::string_view keyword) {
+        if (!IsWord(keyword)) Expected(std::string(keyword), std::string(keyword));
+        Advance();
+    }
+    void ExpectSymbol(std::string_view symbol) {
+        if (!IsSymbol(symbol)) {
+            const std::string s = "'" + std::string(symbol) + "'";
+            Expected(s, s);
+        }
+        Advance();
+    }
+    std::string TakeName(const std::string& whatDe, const std::string& whatEn,
+                         bool mayBeEmpty = false) {
+        if (tok_.kind != Token::Kind::Name) Expected(whatDe + " in [ ]", whatEn + " in [ ]");
+        if (tok_.text.empty() && !mayBeEmpty)
+            Fail(tok_, whatDe + " ist leer", whatEn + " is empty");
+        std::string name = std::move(tok_.text);
+        Advance();
+        return name;
+    }
+
+    // ----- errors
+
+    [[noreturn]] void Fail(const Token& at, const std::string& de, const std::string& en) const {
+        std::size_t chars = 1;
+        for (std::size_t i = 0; i < at.begin && i < text_.size(); ++i)
+            if ((static_cast<unsigned char>(text_[i]) & 0xC0) != 0x80) ++chars;
+        const std::string n = std::to_string(chars);
+        throw DataError(errc::kSyntax, "Syntaxfehler bei Zeichen " + n + ": " + de +
+                                           " / syntax error at character " + n + ": " + en);
+    }
+    [[noreturn]] void Unexpected() const {
+        Fail(tok_, "'" + Shown(tok_) + "' nicht erwartet", "'" + Shown(tok_) + "' not expected");
+    }
+    [[noreturn]] void Expected(const std::string& de, const std::string& en) const {
+        if (tok_.kind == Token::Kind::End)
+            Fail(tok_, de + " erwartet, die Anweisung endet hier",
+                 en + " expected, the statement ends here");
+        Fail(tok_, de + " erwartet statt '" + Shown(tok_) + "'",
+             en + " expected instead of '" + Shown(tok_) + "'");
+    }
+    // The token as written, shortened to a readable excerpt.
+    std::string Shown(const Token& t) const {
+        constexpr std::size_t kMaxChars = 30;
+        std::string_view s = text_.substr(t.begin, t.end - t.begin);
+        std::size_t chars = 0, i = 0;
+        for (; i < s.size(); ++i) {
+            if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && chars++ == kMaxChars) break;
+        }
+        return i < s.size() ? std::string(s.substr(0, i)) + "..." : std::string(s);
+    }
+
+    // ----- lexer
+
+    void Advance() {
+        std::size_t p = pos_;
+        while (p < text_.size() && IsBlank(text_[p])) ++p;
+        Token t;
+        t.begin = p;
+        if (p >= text_.size()) {
+            t.kind = Token::Kind::End;
+            t.end = p;
+        } else {
+            const char c = text_[p];
+            if (c == '[' || c == '\'' || c == '#') {
+                const char close = c == '[' ? ']' : c;
+                const std::size_t e = text_.find(close, p + 1);
+                t.text =
+                    std::string(text_.substr(p + 1, e == std::string_view::npos ? 0 : e - p - 1));
+                t.end = e == std::string_view::npos ? text_.size() : e + 1;
+                if (e == std::string_view::npos) {
+                    if (c == '[') Fail(t, "Name ohne schließende ']'", "name without closing ']'");
+                    if (c == '\'')
+                        Fail(t, "Text ohne schließendes Hochkomma", "text without closing quote");
+                    Fail(t, "Datum ohne schließendes '#'", "date without closing '#'");
+                }
+                t.kind = c == '['    ? Token::Kind::Name
+                         : c == '\'' ? Token::Kind::Text
+                                     : Token::Kind::Date;
+                if (t.kind == Token::Kind::Date && !HasDateLiteralForm(t.text))
+                    Fail(t, "Datum '" + Shown(t) + "' nicht in der Form #MM/DD/YYYY HH:MM:SS#",
+                         "date '" + Shown(t) + "' not in the form #MM/DD/YYYY HH:MM:SS#");
+            } else if (StartsNumber(p)) {
+                std::size_t e = p + 1;
+                while (e < text_.size() && (IsWordPart(text_[e]) || text_[e] == '.')) ++e;
+                t.kind = Token::Kind::Number;
+                t.text = std::string(text_.substr(p, e - p));
+                t.end = e;
+                bool letters = false;
+                for (char ch : t.text) letters = letters || IsWordStart(ch);
+                if (letters || !CanonicalDecimal(t.text))
+                    Fail(t, "ungültige Zahl '" + Shown(t) + "'",
+                         "invalid number '" + Shown(t) + "'");
+            } else if (IsWordStart(c)) {
+                std::size_t e = p + 1;
+                while (e < text_.size() && IsWordPart(text_[e])) ++e;
+                t.kind = Token::Kind::Word;
+                t.text = std::string(text_.substr(p, e - p));
+                t.end = e;
+            } else {
+                t.kind = Token::Kind::Symbol;
+                std::size_t e = p + 1;
+                const std::string_view two = text_.substr(p, 2);
+                if (two == "<>" || two == "<=" || two == ">=" || two == "!=" || two == "--")
+                    e = p + 2;
+                t.text = std::string(text_.substr(p, e - p));
+                t.end = e;
+            }
+        }
+        tok_ = std::move(t);
+        pos_ = tok_.end;
+    }
+
+    bool StartsNumber(std::size_t p) const {
+        auto digitAt = [&](std::size_t i) { return i < text_.size() && IsDigit(text_[i]); };
+        if (text_[p] == '-' || text_[p] == '+') ++p;
+        return digitAt(p) || (p < text_.size() && text_[p] == '.' && digitAt(p + 1));
+    }
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    Token tok_;
+};
+
+// ---------------------------------------------------------------------------
+// Literal conversion
+
+enum class ColumnClass { Text, Boolean, Number, Date, Guid, Binary, Other };
+
+ColumnClass Classify(int adoType) {
+    switch (adoType) {
+        case adtype::kChar:
+        case adtype::kWChar:
+        case adtype::kVarChar:
+        case adtype::kLongVarChar:
+        case adtype::kVarWChar:
+        case adtype::kLongVarWChar:
+            return ColumnClass::Text;
+        case adtype::kBoolean:
+            return ColumnClass::Boolean;
+        case adtype::kSmallInt:
+        case adtype::kInteger:
+        case adtype::kSingle:
+        case adtype::kDouble:
+        case adtype::kCurrency:
+        case adtype::kTinyInt:
+        case adtype::kUnsignedTinyInt:
+        case adtype::kBigInt:
+        case adtype::kNumeric:
+            return ColumnClass::Number;
+        case adtype::kDBTimeStamp:
+            return ColumnClass::Date;
+        case adtype::kGuid:
+            return ColumnClass::Guid;
+        case adtype::kVarBinary:
+        case adtype::kLongVarBinary:
+            return ColumnClass::Binary;
+        default:
+            return ColumnClass::Other;
+    }
+}
+
+[[noreturn]] void Unconvertible(const Literal& literal, const FieldInfo& column) {
+    const std::string shown = literal.kind == Literal::Kind::Text   ? "'" + literal.text + "'"
+                              : literal.kind == Literal::Kind::Date ? "#" + literal.text + "#"
+                                                                    : literal.text;
+    const std::string type = std::to_string(column.type);
+    throw DataError(errc::kConversion, "Der Wert " + shown + " passt nicht zum Typ " + type +
+                                           " des Feldes [" + column.name + "] / the value " +
+                                           shown + " does not fit type " + type +
+                                           " of the field [" + column.name + "]");
+}
+
+std::optional<Date> DateLiteral(std::string_view mmddyyyy) {
+    auto field = [&](std::size_t at, std::size_t n) {
+        int v = 0;
+        std::from_chars(mmddyyyy.data() + at, mmddyyyy.data() + at + n, v);
+        return v;
+    };
+    CivilTime t;
+    t.month = field(0, 2);
+    t.day = field(3, 2);
+    t.year = field(6, 4);
+    t.hour = field(11, 2);
+    t.minute = field(14, 2);
+    t.second = field(17, 2);
+    return DateFromCivil(t);
+}
+
+Value ConvertLiteral(const Literal& literal, const FieldInfo& column) {
+    const ColumnClass cls = Classify(column.type);
+    switch (literal.kind) {
+        case Literal::Kind::Number: {
+            const std::optional<std::string> canonical = CanonicalDecimal(literal.text);
+            if (!canonical) Unconvertible(literal, column);
+            switch (cls) {
+                case ColumnClass::Text:
+                    return Value::Text(literal.text);
+                case ColumnClass::Boolean:
+                    return Value::Boolean(*canonical != "0");
+                case ColumnClass::Number:
+                case ColumnClass::Other:
+                    return ConvertTo(Value::Dec(Decimal{*canonical}), column.type);
+                default:
+                    Unconvertible(literal, column);
+            }
+        }
+        case Literal::Kind::Text:
+            switch (cls) {
+                case ColumnClass::Text:
+                    return Value::Text(literal.text);
+                case ColumnClass::Guid: {
+                    std::optional<Guid> g = MakeGuid(literal.text);
+                    if (!g) Unconvertible(literal, column);
+                    return Value::Id(std::move(*g));
+                }
+                case ColumnClass::Date:
+                    if (const std::optional<Date> iso = ParseIsoDate(literal.text))
+                        return Value::When(*iso);
+                    return FromText(literal.text, column.type);
+                default:
+                    return FromText(literal.text, column.type);
+            }
+        case Literal::Kind::Date: {
+            const std::optional<Date> d =
+                HasDateLiteralForm(literal.text) ? DateLiteral(literal.text) : std::nullopt;
+            if (!d) Unconvertible(literal, column);
+            if (cls == ColumnClass::Date) return Value::When(*d);
+            if (cls == ColumnClass::Text) return Value::Text(ToText(Value::When(*d)));
+            Unconvertible(literal, column);
+        }
+    }
+    Unconvertible(literal, column);
+}
+
+// ---------------------------------------------------------------------------
+// Equality keys
+
+template <class F>
+std::string FloatKey(F f) {
+    if (std::isnan(f)) return "nan";
+    if (std::isinf(f)) return f > 0 ? "inf" : "-inf";
+    char buffer[512];
+    // Fixed notation without a precision is the shortest text that reads back
+    // as the same number, so 0.1 gives "0.1".
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, f, std::chars_format::fixed);
+    if (r.ec != std::errc()) return "nan";
+    return CanonicalDecimal(std::string_view(buffer, r.ptr - buffer)).value_or("nan");
+}
+
+std::string CurrencyKey(std::int64_t scaled) {
+    const bool negative = scaled < 0;
+    const std::uint64_t u = negative ? std::uint64_t{0} - static_cast<std::uint64_t>(scaled)
+                                     : static_cast<std::uint64_t>(scaled);
+    std::string fraction = std::to_string(u % 10000);
+    fraction.insert(0, 4 - fraction.size(), '0');
+    return *CanonicalDecimal((negative ? "-" : "") + std::to_string(u / 10000) + "." + fraction);
+}
+
+// Whole seconds since 30.12.1899. Before that day the fraction still counts
+// forward from midnight, so the day and the time are taken apart first.
+std::string DateKey(double days) {
+    if (!std::isfinite(days) || std::fabs(days) > 1e8) return FloatKey(days);
+    double whole = 0;
+    const double fraction = std::modf(days, &whole);
+    const auto seconds = static_cast<std::int64_t>(whole) * 86400 +
+                         static_cast<std::int64_t>(std::llround(std::fabs(fraction) * 86400.0));
+    return std::to_string(seconds);
+}
+
+}  // namespace
+
+Statement Parse(std::string_view text) {
+    return Parser(text).Parse();
+}
+
+Value LiteralValue(const Literal& literal, const FieldInfo& column) {
+    try {
+        return ConvertLiteral(literal, column);
+    } catch (const DataError& e) {
+        if (e.Number() != errc::kConversion) throw;
+        Unconvertible(literal, column);
+    }
+}
+
+Value ConditionValue(const Condition& condition, const FieldInfo& column) {
+    if (condition.op == Condition::Op::Like) return Value::Text(condition.value.text);
+    return LiteralValue(condition.value, column);
+}
+
+bool Meets(const Value& columnValue, Condition::Op op, const Value& literalValue) {
+    if (columnValue.IsNull() || literalValue.IsNull()) return false;
+    if (op == Condition::Op::Equal) return EqualityKey(columnValue) == EqualityKey(literalValue);
+    const std::string pattern =
+        literalValue.kind() == Value::Kind::Text ? literalValue.AsText() : ToText(literalValue);
+    return LikeMatch(ToText(columnValue), pattern);
+}
+
+std::string EqualityKey(const Value& v) {
+    using K = Value::Kind;
+    switch (v.kind()) {
+        case K::Null:
+            return "";
+        case K::Text:
+            return "T" + CaseFold(v.AsText());
+        case K::Boolean:
+            return v.AsBool() ? "B1" : "B0";
+        case K::Byte:
+        case K::Int16:
+        case K::Int32:
+        case K::Int64:
+            return "N" + std::to_string(v.IntegerValue());
+        case K::Single:
+            return "N" + FloatKey(v.AsSingle());
+        case K::Double:
+            return "N" + FloatKey(v.AsDouble());
+        case K::Currency:
+            return "N" + CurrencyKey(v.AsCurrency().scaled);
+        case K::Decimal:
+            return "N" + CanonicalDecimal(v.AsDecimal().text).value_or(v.AsDecimal().text);
+        case K::Date:
+            return "D" + DateKey(v.AsDate().days);
+        case K::Guid: {
+            std::string g = v.AsGuid().text;
+            for (char& c : g)
+                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            return "G" + g;
+        }
+        case K::Bytes: {
+            const Bytes& b = v.AsBytes();
+            return "X" + std::string(b.begin(), b.end());
+        }
+    }
+    return "";
+}
+
+}  // namespace feldwerk::data::sql

@@ -1,0 +1,43 @@
+#include "data/KeyHashIndex.h"
+
+#include <algorithm>
+#include <string>
+
+namespace feldwerk::data {
+
+std::uint64_t KeyHashIndex::Hash(const std::vector<std::string>& keys) noexcept {
+    // FNV-1a over the keys, each followed by a separator that cannot occur in
+    // a key's length-prefixed form.
+    std::uint64_t h = 1469598103934665603ULL;
+    auto mix = [&h](unsigned char c) {
+        h ^= c;
+        h *= 1099511628211ULL;
+    };
+    for (const auto& k : keys) {
+        auto n = k.size();
+        for (int i = 0; i < 4; ++i) mix(static_cast<unsigned char>(n >> (8 * i)));
+        for (char c : k) mix(static_cast<unsigned char>(c));
+    }
+    return h;
+}
+
+void KeyHashIndex::Seal() {
+    std::sort(base_.begin(), base_.end());
+}
+
+std::vector<std::int64_t> KeyHashIndex::Candidates(std::uint64_t hash) const {
+    std::vector<std::int64_t> out;
+    auto lo = std::lower_bound(base_.begin(), base_.end(), std::make_pair(hash, INT64_MIN));
+    for (auto it = lo; it != base_.end() && it->first == hash; ++it) out.push_back(it->second);
+    auto [a, b] = added_.equal_range(hash);
+    for (auto it = a; it != b; ++it) out.push_back(it->second);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+std::size_t KeyHashIndex::MemoryBytes() const noexcept {
+    return base_.capacity() * sizeof(base_[0]) + added_.size() * 48;
+}
+
+}  // namespace feldwerk::data

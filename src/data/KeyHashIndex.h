@@ -1,0 +1,37 @@
+// An in-memory index from the equality keys of some columns to row ids: a
+// sorted array built in one pass plus the rows added since. It may name rows
+// that no longer match (callers check every candidate), never miss one.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace feldwerk::data {
+
+class KeyHashIndex {
+  public:
+    // The hash of one row's column keys, in column order.
+    static std::uint64_t Hash(const std::vector<std::string>& keys) noexcept;
+
+    // Adds an entry while building; call Seal() once all are in.
+    void Reserve(std::size_t n) { base_.reserve(n); }
+    void AddBuilt(std::uint64_t hash, std::int64_t rowId) { base_.emplace_back(hash, rowId); }
+    void Seal();
+
+    // Adds an entry after building (a row written by this program).
+    void Add(std::uint64_t hash, std::int64_t rowId) { added_.emplace(hash, rowId); }
+
+    // Row ids whose keys may hash to hash, ascending, without duplicates.
+    std::vector<std::int64_t> Candidates(std::uint64_t hash) const;
+
+    std::size_t MemoryBytes() const noexcept;
+
+  private:
+    std::vector<std::pair<std::uint64_t, std::int64_t>> base_;
+    std::unordered_multimap<std::uint64_t, std::int64_t> added_;
+};
+
+}  // namespace feldwerk::data

@@ -1,0 +1,29 @@
+#include "data/MemoryCursor.h"
+
+#include <limits>
+
+#include "data/DataError.h"
+
+namespace feldwerk::data {
+
+std::unique_ptr<Cursor> MemoryCursor::CountResult(const std::string& alias, std::int64_t count) {
+    FieldInfo f{alias.empty() ? "Expr1000" : alias, adtype::kInteger,
+                adattr::kFixed | adattr::kIsNullable | adattr::kMayBeNull, 4};
+    Value v = count <= std::numeric_limits<std::int32_t>::max()
+                  ? Value::Int32(static_cast<std::int32_t>(count))
+                  : Value::Int64(count);
+    return std::make_unique<MemoryCursor>(std::vector<FieldInfo>{f},
+                                          std::vector<std::vector<Value>>{{v}});
+}
+
+void MemoryCursor::Update(std::size_t, const ColumnValues&) {
+    throw DataError(errc::kReadOnly,
+                    "Dieses Ergebnis kann nicht geändert werden / this result cannot be changed");
+}
+
+std::size_t MemoryCursor::Append(const ColumnValues&) {
+    throw DataError(errc::kReadOnly,
+                    "Dieses Ergebnis kann nicht geändert werden / this result cannot be changed");
+}
+
+}  // namespace feldwerk::data

@@ -1,0 +1,81 @@
+#include "data/SatzzahlTabellen.h"
+
+#include "data/TextMatch.h"
+#include "data/ValueText.h"
+
+namespace feldwerk::data {
+namespace {
+
+constexpr std::string_view kSelectAll = "Select * from";
+constexpr std::string_view kSelectCount = "Select count (*) from ";
+
+// Position of "Select * from" in any letter case, npos when absent.
+std::size_t FindSelectAll(std::string_view source, std::size_t from) {
+    for (std::size_t i = from; i + kSelectAll.size() <= source.size(); ++i) {
+        bool same = true;
+        for (std::size_t k = 0; k < kSelectAll.size() && same; ++k) {
+            same = std::tolower(static_cast<unsigned char>(source[i + k])) ==
+                   std::tolower(static_cast<unsigned char>(kSelectAll[k]));
+        }
+        if (same) return i;
+    }
+    return std::string_view::npos;
+}
+
+double CountOf(Recordset& r, Connection& c, const std::string& autowertfeld,
+               std::string_view table) {
+    std::string alias = autowertfeld.empty() ? r.GetFields().Item(0).Name() : autowertfeld;
+    Recordset counter;
+    counter.SetSource(CountQuery(r.Source(), alias, table));
+    counter.SetActiveConnection(&c);
+    counter.Open(counter.Source(), &c, kOpenDynamic, kLockOptimistic, 0);
+    Value v = counter.GetFields().Item(0).GetValue();
+    counter.Close();
+    return v.IsNull() ? 0.0 : static_cast<double>(v.IntegerValue());
+}
+
+}  // namespace
+
+std::string CountQuery(std::string_view source, std::string_view alias, std::string_view table) {
+    if (alias.empty() || FindSelectAll(source, 0) == std::string_view::npos) {
+        return "SELECT COUNT(*) as [" + std::string(alias) + "] FROM [" + std::string(table) + "];";
+    }
+    // Every spelling is rewritten, so that no source is ever opened as its own count.
+    std::string out;
+    std::size_t pos = 0;
+    for (auto hit = FindSelectAll(source, 0); hit != std::string_view::npos;
+         hit = FindSelectAll(source, pos)) {
+        out.append(source.substr(pos, hit - pos));
+        out.append(kSelectCount);
+        pos = hit + kSelectAll.size();
+    }
+    out.append(source.substr(pos));
+    return out;
+}
+
+void SatzzahlZiel(Session& s, std::string_view table) {
+    s.Zielanzahl = 0;
+    if (!s.rsZiel.Eof() && !s.rsZiel.Bof()) {
+        s.Zielanzahl = CountOf(s.rsZiel, s.conZiel, s.Autowertfeld, table);
+    }
+}
+
+void SatzzahlImport(Session& s, std::string_view table) {
+    s.Importanzahl = 0;
+    if (!s.rsImport.Eof() && !s.rsImport.Bof()) {
+        s.Importanzahl = CountOf(s.rsImport, s.conImport, s.Autowertfeld, table);
+    }
+}
+
+void SatzzahlKey(Session& s, std::string_view table) {
+    s.Keyanzahl = 0;
+    if (s.rsNeusatz.State() == kStateOpen) s.rsNeusatz.Close();
+    s.rsNeusatz.SetSource(s.rsZiel.Source());
+    s.rsNeusatz.Open(std::nullopt, &s.conImport, kOpenDynamic, kLockOptimistic, -1);
+    if (!s.rsNeusatz.Eof() && !s.rsNeusatz.Bof()) {
+        s.Keyanzahl = CountOf(s.rsNeusatz, s.conImport, s.Autowertfeld, table);
+    }
+    s.rsNeusatz.Close();
+}
+
+}  // namespace feldwerk::data

@@ -1,0 +1,243 @@
+#include "data/SqliteCell.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "data/DataError.h"
+#include "data/DateTime.h"
+#include "data/TextMatch.h"
+#include "data/ValueText.h"
+
+namespace feldwerk::data {
+namespace {
+
+std::string ColumnText(sqlite3_stmt* s, int i) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+    return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(s, i))) : std::string();
+}
+
+Bytes ColumnBytes(sqlite3_stmt* s, int i) {
+    const auto* p = static_cast<const std::uint8_t*>(sqlite3_column_blob(s, i));
+    auto n = static_cast<std::size_t>(sqlite3_column_bytes(s, i));
+    return p ? Bytes(p, p + n) : Bytes();
+}
+
+// The cell exactly as stored.
+Value AsStored(sqlite3_stmt* s, int i) {
+    switch (sqlite3_column_type(s, i)) {
+        case SQLITE_INTEGER:
+            return Value::Int64(sqlite3_column_int64(s, i));
+        case SQLITE_FLOAT:
+            return Value::Double(sqlite3_column_double(s, i));
+        case SQLITE_TEXT:
+            return Value::Text(ColumnText(s, i));
+        case SQLITE_BLOB:
+            return Value::Blob(ColumnBytes(s, i));
+        default:
+            return Value::Null();
+    }
+}
+
+bool ValidUtf8(const std::string& t) {
+    std::size_t i = 0;
+    while (i < t.size()) {
+        auto c = static_cast<unsigned char>(t[i]);
+        std::size_t n = c < 0x80         ? 1
+                        : (c >> 5) == 6  ? 2
+                        : (c >> 4) == 14 ? 3
+                        : (c >> 3) == 30 ? 4
+                                         : 0;
+        if (n == 0 || i + n > t.size()) return false;
+        for (std::size_t k = 1; k < n; ++k) {
+            if ((static_cast<unsigned char>(t[i + k]) >> 6) != 2) return false;
+        }
+        i += n;
+    }
+    return true;
+}
+
+// Text cells written by other programs in a single-byte code page are read as
+// Latin-1 rather than passed on as broken UTF-8.
+std::string AsUtf8(std::string t) {
+    if (ValidUtf8(t)) return t;
+    std::string out;
+    for (unsigned char c : t) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+Value Converted(const Value& stored, int type) {
+    try {
+        return ConvertTo(stored, type);
+    } catch (const DataError&) {
+        return stored;
+    }
+}
+
+std::string ShortestText(double d) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, d);
+    return std::string(buf, r.ptr);
+}
+
+}  // namespace
+
+Value ReadCell(sqlite3_stmt* s, int i, const FieldInfo& column) {
+    int storage = sqlite3_column_type(s, i);
+    if (storage == SQLITE_NULL) return Value::Null();
+    const int type = column.type;
+    if (IsTextType(type)) {
+        if (storage == SQLITE_BLOB) {
+            std::string t(reinterpret_cast<const char*>(sqlite3_column_blob(s, i)),
+                          static_cast<std::size_t>(sqlite3_column_bytes(s, i)));
+            return ValidUtf8(t) ? Value::Text(std::move(t)) : AsStored(s, i);
+        }
+        return Value::Text(AsUtf8(ColumnText(s, i)));
+    }
+    switch (type) {
+        case adtype::kLongVarBinary:
+        case adtype::kVarBinary:
+            return Value::Blob(ColumnBytes(s, i));
+        case adtype::kBoolean:
+            if (storage == SQLITE_INTEGER) return Value::Boolean(sqlite3_column_int64(s, i) != 0);
+            if (storage == SQLITE_FLOAT) return Value::Boolean(sqlite3_column_double(s, i) != 0.0);
+            return Converted(AsStored(s, i), type);
+        case adtype::kInteger:
+            if (storage == SQLITE_INTEGER) {
+                auto v = sqlite3_column_int64(s, i);
+                // Values beyond 32 bits stay as they are: the file holds them.
+                if (v >= std::numeric_limits<std::int32_t>::min() &&
+                    v <= std::numeric_limits<std::int32_t>::max()) {
+                    return Value::Int32(static_cast<std::int32_t>(v));
+                }
+                return Value::Int64(v);
+            }
+            return Converted(AsStored(s, i), type);
+        case adtype::kCurrency:
+            if (storage == SQLITE_INTEGER) {
+                auto v = sqlite3_column_int64(s, i);
+                if (std::abs(v) < std::numeric_limits<std::int64_t>::max() / 10000) {
+                    return Value::Money(Currency{v * 10000});
+                }
+                return AsStored(s, i);
+            }
+            if (storage == SQLITE_FLOAT) {
+                double d = sqlite3_column_double(s, i);
+                if (std::isfinite(d) && std::abs(d) < 9.2e14)
+                    return Value::Money(CurrencyFromDouble(d));
+                return AsStored(s, i);
+            }
+            if (storage == SQLITE_TEXT) {
+                if (auto dec = MakeDecimal(ColumnText(s, i)))
+                    return Converted(Value::Dec(*dec), type);
+            }
+            return AsStored(s, i);
+        case adtype::kNumeric:
+            if (storage == SQLITE_INTEGER)
+                return Value::Dec(*MakeDecimal(std::to_string(sqlite3_column_int64(s, i))));
+            if (storage == SQLITE_FLOAT) {
+                double d = sqlite3_column_double(s, i);
+                if (std::isfinite(d)) {
+                    if (auto dec = MakeDecimal(ShortestText(d))) return Value::Dec(*dec);
+                }
+                return AsStored(s, i);
+            }
+            if (storage == SQLITE_TEXT || storage == SQLITE_BLOB) {
+                if (auto dec = MakeDecimal(ColumnText(s, i))) return Value::Dec(*dec);
+            }
+            return AsStored(s, i);
+        case adtype::kDBTimeStamp:
+            if (storage == SQLITE_TEXT) {
+                auto text = ColumnText(s, i);
+                if (auto d = ParseIsoDate(text)) return Value::When(*d);
+                return Converted(Value::Text(std::move(text)), type);
+            }
+            if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) {
+                return Value::When(DateFromJulianDay(sqlite3_column_double(s, i)));
+            }
+            return AsStored(s, i);
+        case adtype::kGuid:
+            if (storage == SQLITE_TEXT) {
+                if (auto g = MakeGuid(ColumnText(s, i))) return Value::Id(*g);
+            }
+            return AsStored(s, i);
+        default:
+            return Converted(AsStored(s, i), type);
+    }
+}
+
+void BindCell(sqlite3_stmt* s, int i, const Value& v, const FieldInfo& column) {
+    auto bindText = [&](const std::string& t) {
+        sqlite3_bind_text64(s, i, t.data(), t.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    };
+    switch (v.kind()) {
+        case Value::Kind::Null:
+            sqlite3_bind_null(s, i);
+            return;
+        case Value::Kind::Boolean:
+            sqlite3_bind_int64(s, i, v.AsBool() ? 1 : 0);
+            return;
+        case Value::Kind::Byte:
+        case Value::Kind::Int16:
+        case Value::Kind::Int32:
+        case Value::Kind::Int64:
+            sqlite3_bind_int64(s, i, v.IntegerValue());
+            return;
+        case Value::Kind::Single:
+            sqlite3_bind_double(s, i, static_cast<double>(v.AsSingle()));
+            return;
+        case Value::Kind::Double:
+            sqlite3_bind_double(s, i, v.AsDouble());
+            return;
+        case Value::Kind::Currency:
+            sqlite3_bind_double(s, i, CurrencyToDouble(v.AsCurrency()));
+            return;
+        case Value::Kind::Decimal: {
+            // Stored as a real only when the real reads back as the same decimal.
+            const auto& text = v.AsDecimal().text;
+            double d = 0;
+            auto r = std::from_chars(text.data(), text.data() + text.size(), d);
+            if (r.ec == std::errc() && ShortestText(d) == text) {
+                sqlite3_bind_double(s, i, d);
+            } else {
+                // A NUMERIC column would turn the text into a rounded real; the
+                // bytes of the text keep every digit.
+                sqlite3_bind_blob64(s, i, text.data(), text.size(), SQLITE_TRANSIENT);
+            }
+            return;
+        }
+        case Value::Kind::Date:
+            bindText(FormatIsoDate(v.AsDate()));
+            return;
+        case Value::Kind::Guid:
+            bindText(v.AsGuid().text);
+            return;
+        case Value::Kind::Text: {
+            const auto& t = v.AsText();
+            if (column.definedSize > 0 && IsTextType(column.type) &&
+                CharCount(t) > static_cast<std::size_t>(column.definedSize)) {
+                throw DataError(errc::kValueTooLong,
+                                "Der Wert ist zu lang für das Feld '" + column.name +
+                                    "' (höchstens " + std::to_string(column.definedSize) +
+                                    " Zeichen) / the value is too long for the field");
+            }
+            bindText(t);
+            return;
+        }
+        case Value::Kind::Bytes: {
+            const auto& b = v.AsBytes();
+            sqlite3_bind_blob64(s, i, b.data(), b.size(), SQLITE_TRANSIENT);
+            return;
+        }
+    }
+}
+
+}  // namespace feldwerk::data

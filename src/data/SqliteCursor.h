@@ -1,0 +1,35 @@
+// The keyset of one statement on a SQLite table: the row ids it matched,
+// with values read from the file when a field is read.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "data/Engine.h"
+#include "data/SqliteDatabase.h"
+
+namespace feldwerk::data {
+
+class SqliteCursor : public Cursor {
+  public:
+    // db and table must outlive the cursor (the connection closes its cursors first).
+    SqliteCursor(SqliteDatabase& db, SqliteTable& table, std::vector<std::int64_t> rowIds)
+        : db_(db), table_(table), rowIds_(std::move(rowIds)) {}
+
+    const std::vector<FieldInfo>& Fields() const override { return table_.fields; }
+    std::size_t RowCount() const override { return rowIds_.size(); }
+    Value Read(std::size_t row, std::size_t column) override;
+    void Update(std::size_t row, const ColumnValues& changes) override;
+    std::size_t Append(const ColumnValues& values) override;
+
+  private:
+    SqliteDatabase& db_;
+    SqliteTable& table_;
+    std::vector<std::int64_t> rowIds_;
+    std::vector<Value> row_;
+    std::size_t rowIndex_ = 0;
+    std::uint64_t generation_ = 0;
+    bool rowValid_ = false;
+};
+
+}  // namespace feldwerk::data

@@ -1,0 +1,551 @@
+#include "data/SqliteDatabase.h"
+
+#include <algorithm>
+
+#include "data/DataError.h"
+#include "data/MemoryCursor.h"
+#include "data/SqliteCell.h"
+#include "data/SqliteCursor.h"
+#include "data/SqliteTypeMap.h"
+#include "data/TextMatch.h"
+#include "data/ValueText.h"
+
+namespace feldwerk::data {
+namespace {
+
+constexpr auto kCommitInterval = std::chrono::seconds(1);
+
+bool IsNumberType(int type) {
+    switch (type) {
+        case adtype::kSmallInt:
+        case adtype::kInteger:
+        case adtype::kSingle:
+        case adtype::kDouble:
+        case adtype::kCurrency:
+        case adtype::kTinyInt:
+        case adtype::kUnsignedTinyInt:
+        case adtype::kBigInt:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::string ColumnList(const std::vector<std::size_t>& columns) {
+    std::string key;
+    for (auto c : columns) key += std::to_string(c) + ",";
+    return key;
+}
+
+[[noreturn]] void ThrowNoTable(const std::string& name) {
+    throw DataError(errc::kNoSuchTable, "Die Tabelle '" + name +
+                                            "' gibt es in der Datenbank nicht / the table '" +
+                                            name + "' does not exist in the database");
+}
+
+}  // namespace
+
+SqliteDatabase::SqliteDatabase(SqliteHandle db, bool readOnly)
+    : db_(std::move(db)), readOnly_(readOnly) {}
+
+SqliteDatabase::~SqliteDatabase() {
+    // A record still open is incomplete: it must not reach the file. Records
+    // released before it are kept.
+    try {
+        RollbackRecord();
+        Commit();
+    } catch (const DataError&) {
+    }
+    statements_.clear();
+}
+
+std::string SqliteDatabase::VersionText() const {
+    return std::string("SQLite ") + sqlite3_libversion();
+}
+
+sqlite3_stmt* SqliteDatabase::Prepare(const std::string& text) {
+    auto it = statements_.find(text);
+    if (it != statements_.end()) return it->second.get();
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v3(db_.get(), text.c_str(), static_cast<int>(text.size()),
+                                SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+    StatementHandle handle(raw);
+    if (rc != SQLITE_OK) ThrowSqlite(db_.get(), rc, "SQLite");
+    return statements_.emplace(text, std::move(handle)).first->second.get();
+}
+
+void SqliteDatabase::Exec(const char* text) {
+    char* err = nullptr;
+    int rc = sqlite3_exec(db_.get(), text, nullptr, nullptr, &err);
+    sqlite3_free(err);
+    if (rc != SQLITE_OK) ThrowSqlite(db_.get(), rc, text);
+}
+
+std::vector<TableEntry> SqliteDatabase::Tables() {
+    NoticeOutsideChanges();
+    std::vector<TableEntry> out;
+    auto* s = Prepare(
+        "SELECT name, type FROM sqlite_schema WHERE type IN ('table', 'view') ORDER BY rowid");
+    StatementUse use(s);
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        std::string name = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        std::string type = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+        std::string kind = type == "view"                          ? "VIEW"
+                           : CaseFold(name).starts_with("sqlite_") ? "SYSTEM TABLE"
+                                                                   : "TABLE";
+        out.push_back({std::move(name), std::move(kind)});
+    }
+    if (rc != SQLITE_DONE) ThrowSqlite(db_.get(), rc, "Tabellenliste");
+    return out;
+}
+
+void SqliteDatabase::NoticeOutsideChanges() {
+    auto* s = Prepare("PRAGMA data_version");
+    StatementUse use(s);
+    int rc = sqlite3_step(s);
+    if (rc != SQLITE_ROW) ThrowSqlite(db_.get(), rc, "data_version");
+    auto version = sqlite3_column_int64(s, 0);
+    if (version != dataVersion_) {
+        if (dataVersion_ != -1) {
+            // Another process wrote: hashes and cached rows may be stale.
+            for (auto& [_, t] : tables_) t->hashes.clear();
+            ++generation_;
+        }
+        dataVersion_ = version;
+    }
+}
+
+SqliteTable& SqliteDatabase::Table(const std::string& name) {
+    auto key = CaseFold(name);
+    auto it = tables_.find(key);
+    if (it != tables_.end()) return *it->second;
+
+    auto t = std::make_unique<SqliteTable>();
+    {
+        auto* s = Prepare(
+            "SELECT name, type FROM sqlite_schema WHERE type IN ('table', 'view') AND name = ?1 "
+            "COLLATE NOCASE");
+        StatementUse use(s);
+        sqlite3_bind_text(s, 1, name.c_str(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(s) != SQLITE_ROW) ThrowNoTable(name);
+        t->name = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        if (std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(s, 1))) == "view") {
+            throw DataError(errc::kSyntax, "'" + t->name +
+                                               "' ist eine Sicht und kann nicht abgeglichen "
+                                               "werden / a view cannot be reconciled");
+        }
+    }
+    struct Column {
+        std::string name, type;
+        bool notNull;
+        int pk;
+    };
+    std::vector<Column> columns;
+    {
+        auto* s = Prepare("SELECT name, type, \"notnull\", pk FROM pragma_table_info(?1)");
+        StatementUse use(s);
+        sqlite3_bind_text(s, 1, t->name.c_str(), -1, SQLITE_TRANSIENT);
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            auto text = [&](int i) {
+                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+                return std::string(p ? p : "");
+            };
+            columns.push_back(
+                {text(0), text(1), sqlite3_column_int(s, 2) != 0, sqlite3_column_int(s, 3)});
+        }
+        if (rc != SQLITE_DONE) ThrowSqlite(db_.get(), rc, "Tabellenbeschreibung");
+    }
+    if (columns.empty()) ThrowNoTable(name);
+    {
+        // Keysets are row ids; a table without them cannot be walked and written safely.
+        sqlite3_stmt* probe = nullptr;
+        std::string text = "SELECT rowid FROM " + QuoteIdentifier(t->name) + " LIMIT 0";
+        int rc = sqlite3_prepare_v2(db_.get(), text.c_str(), -1, &probe, nullptr);
+        StatementHandle guard(probe);
+        if (rc != SQLITE_OK) {
+            throw DataError(errc::kSyntax, "'" + t->name +
+                                               "' ist eine Sicht oder eine Tabelle ohne rowid; "
+                                               "sie kann nicht abgeglichen werden / views and "
+                                               "tables WITHOUT ROWID cannot be reconciled");
+        }
+    }
+    int pkCount = static_cast<int>(
+        std::count_if(columns.begin(), columns.end(), [](const Column& c) { return c.pk > 0; }));
+    for (const auto& c : columns) {
+        bool alias = pkCount == 1 && c.pk == 1 && CaseFold(c.type) == "integer";
+        t->fields.push_back(MapSqliteColumn(c.name, c.type, c.notNull, alias));
+        t->notNull.push_back(c.notNull);
+        t->indexed.push_back(alias);
+        if (!t->selectColumns.empty()) t->selectColumns += ", ";
+        t->selectColumns += QuoteIdentifier(c.name);
+    }
+    {
+        auto* s = Prepare(
+            "SELECT ii.cid FROM pragma_index_list(?1) AS il, pragma_index_info(il.name) AS ii "
+            "WHERE il.partial = 0 AND ii.seqno = 0");
+        StatementUse use(s);
+        sqlite3_bind_text(s, 1, t->name.c_str(), -1, SQLITE_TRANSIENT);
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            int cid = sqlite3_column_int(s, 0);
+            if (cid >= 0 && cid < static_cast<int>(t->indexed.size())) t->indexed[cid] = true;
+        }
+    }
+    return *tables_.emplace(key, std::move(t)).first->second;
+}
+
+bool SqliteDatabase::ReadRow(SqliteTable& t, std::int64_t rowId, std::vector<Value>& out) {
+    if (cachedTable_ == &t && cachedRow_ == rowId && cachedGeneration_ == generation_) {
+        out = cachedValues_;
+        return true;
+    }
+    auto* s = Prepare("SELECT " + t.selectColumns + " FROM " + QuoteIdentifier(t.name) +
+                      " WHERE rowid = ?1");
+    StatementUse use(s);
+    sqlite3_bind_int64(s, 1, rowId);
+    int rc = sqlite3_step(s);
+    if (rc == SQLITE_DONE) return false;
+    if (rc != SQLITE_ROW) ThrowSqlite(db_.get(), rc, "Lesen / read");
+    out.clear();
+    out.reserve(t.fields.size());
+    for (std::size_t i = 0; i < t.fields.size(); ++i) {
+        out.push_back(ReadCell(s, static_cast<int>(i), t.fields[i]));
+    }
+    cachedTable_ = &t;
+    cachedRow_ = rowId;
+    cachedGeneration_ = generation_;
+    cachedValues_ = out;
+    return true;
+}
+
+KeyHashIndex& SqliteDatabase::Hash(SqliteTable& t, const std::vector<std::size_t>& columns) {
+    auto key = ColumnList(columns);
+    auto it = t.hashes.find(key);
+    if (it != t.hashes.end()) return it->second;
+    std::string text = "SELECT rowid";
+    for (auto c : columns) text += ", " + QuoteIdentifier(t.fields[c].name);
+    text += " FROM " + QuoteIdentifier(t.name);
+    auto* s = Prepare(text);
+    KeyHashIndex index;
+    StatementUse use(s);
+    std::vector<std::string> keys(columns.size());
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        bool anyNull = false;
+        for (std::size_t k = 0; k < columns.size() && !anyNull; ++k) {
+            Value v = ReadCell(s, static_cast<int>(k + 1), t.fields[columns[k]]);
+            if (v.IsNull())
+                anyNull = true;
+            else
+                keys[k] = sql::EqualityKey(v);
+        }
+        if (!anyNull) index.AddBuilt(KeyHashIndex::Hash(keys), sqlite3_column_int64(s, 0));
+    }
+    if (rc != SQLITE_DONE) ThrowSqlite(db_.get(), rc, "Schlüsselindex / key index");
+    index.Seal();
+    return t.hashes.emplace(key, std::move(index)).first->second;
+}
+
+std::vector<std::int64_t> SqliteDatabase::FilterRows(SqliteTable& t, sqlite3_stmt* s,
+                                                     const std::vector<std::size_t>& columns,
+                                                     const std::vector<sql::Condition::Op>& ops,
+                                                     const std::vector<Value>& literals) {
+    // s yields rowid and then the condition columns in the order of columns.
+    std::vector<std::int64_t> rows;
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        bool all = true;
+        for (std::size_t k = 0; k < columns.size() && all; ++k) {
+            Value v = ReadCell(s, static_cast<int>(k + 1), t.fields[columns[k]]);
+            all = sql::Meets(v, ops[k], literals[k]);
+        }
+        if (all) rows.push_back(sqlite3_column_int64(s, 0));
+    }
+    if (rc != SQLITE_DONE) ThrowSqlite(db_.get(), rc, "Abfrage / query");
+    return rows;
+}
+
+std::vector<std::int64_t> SqliteDatabase::MatchingRows(SqliteTable& t,
+                                                       const std::vector<sql::Condition>& where) {
+    std::vector<std::size_t> columns;
+    std::vector<sql::Condition::Op> ops;
+    std::vector<Value> literals;
+    for (const auto& c : where) {
+        auto folded = CaseFold(c.column);
+        auto it = std::find_if(t.fields.begin(), t.fields.end(),
+                               [&](const FieldInfo& f) { return CaseFold(f.name) == folded; });
+        if (it == t.fields.end()) {
+            throw DataError(errc::kSyntax, "Das Feld [" + c.column + "] gibt es in der Tabelle '" +
+                                               t.name + "' nicht / unknown field");
+        }
+        columns.push_back(static_cast<std::size_t>(it - t.fields.begin()));
+        ops.push_back(c.op);
+        literals.push_back(sql::ConditionValue(c, *it));
+        // Null never meets a condition.
+        if (literals.back().IsNull()) return {};
+    }
+    std::string head = "SELECT rowid";
+    for (auto c : columns) head += ", " + QuoteIdentifier(t.fields[c].name);
+    head += " FROM " + QuoteIdentifier(t.name);
+
+    // A number key with an index: let SQLite's index find the candidates.
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        const auto& f = t.fields[columns[k]];
+        if (ops[k] != sql::Condition::Op::Equal || !t.indexed[columns[k]] ||
+            !IsNumberType(f.type)) {
+            continue;
+        }
+        auto* s = Prepare(head + " WHERE " + QuoteIdentifier(f.name) + " = ?1");
+        StatementUse use(s);
+        BindCell(s, 1, literals[k], f);
+        return FilterRows(t, s, columns, ops, literals);
+    }
+
+    std::vector<std::size_t> eqColumns;
+    std::vector<std::string> eqKeys;
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        if (ops[k] == sql::Condition::Op::Equal) {
+            eqColumns.push_back(columns[k]);
+            eqKeys.push_back(sql::EqualityKey(literals[k]));
+        }
+    }
+    if (eqColumns.empty()) {
+        // Only LIKE conditions: they need every row.
+        auto* s = Prepare(head);
+        StatementUse use(s);
+        return FilterRows(t, s, columns, ops, literals);
+    }
+    auto candidates = Hash(t, eqColumns).Candidates(KeyHashIndex::Hash(eqKeys));
+    std::vector<std::int64_t> rows;
+    std::vector<Value> values;
+    for (auto rowId : candidates) {
+        if (!ReadRow(t, rowId, values)) continue;  // rolled back or deleted since
+        bool all = true;
+        for (std::size_t k = 0; k < columns.size() && all; ++k) {
+            all = sql::Meets(values[columns[k]], ops[k], literals[k]);
+        }
+        if (all) rows.push_back(rowId);
+    }
+    return rows;
+}
+
+std::unique_ptr<Cursor> SqliteDatabase::Execute(const sql::Statement& statement) {
+    NoticeOutsideChanges();
+    SqliteTable& t = Table(statement.table);
+    switch (statement.kind) {
+        case sql::Statement::Kind::Select: {
+            std::vector<std::int64_t> rows;
+            if (statement.where.empty()) {
+                auto* s = Prepare("SELECT rowid FROM " + QuoteIdentifier(t.name));
+                StatementUse use(s);
+                int rc;
+                while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+                    rows.push_back(sqlite3_column_int64(s, 0));
+                if (rc != SQLITE_DONE) ThrowSqlite(db_.get(), rc, "Tabelle lesen / read table");
+            } else {
+                rows = MatchingRows(t, statement.where);
+            }
+            return std::make_unique<SqliteCursor>(*this, t, std::move(rows));
+        }
+        case sql::Statement::Kind::Count: {
+            std::int64_t n = 0;
+            if (statement.where.empty()) {
+                auto* s = Prepare("SELECT count(*) FROM " + QuoteIdentifier(t.name));
+                StatementUse use(s);
+                int rc = sqlite3_step(s);
+                if (rc != SQLITE_ROW) ThrowSqlite(db_.get(), rc, "Zählen / count");
+                n = sqlite3_column_int64(s, 0);
+            } else {
+                n = static_cast<std::int64_t>(MatchingRows(t, statement.where).size());
+            }
+            return MemoryCursor::CountResult(statement.countAlias, n);
+        }
+        case sql::Statement::Kind::Insert: {
+            ColumnValues values;
+            for (std::size_t k = 0; k < statement.columns.size(); ++k) {
+                auto folded = CaseFold(statement.columns[k]);
+                auto it = std::find_if(t.fields.begin(), t.fields.end(), [&](const FieldInfo& f) {
+                    return CaseFold(f.name) == folded;
+                });
+                if (it == t.fields.end()) {
+                    throw DataError(errc::kSyntax, "Das Feld [" + statement.columns[k] +
+                                                       "] gibt es in der Tabelle '" + t.name +
+                                                       "' nicht / unknown field");
+                }
+                values.emplace_back(static_cast<std::size_t>(it - t.fields.begin()),
+                                    sql::LiteralValue(statement.values[k], *it));
+            }
+            InsertRow(t, values);
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+void SqliteDatabase::BeforeWrite() {
+    if (readOnly_) {
+        throw DataError(errc::kReadOnly,
+                        "Die Datenbank ist schreibgeschützt geöffnet / the database is opened "
+                        "read-only");
+    }
+    NoticeOutsideChanges();
+}
+
+void SqliteDatabase::AfterWrite() {
+    ++generation_;
+    if (recordOpen_) {
+        recordDirty_ = true;
+    } else if (inGroup_) {
+        // A write outside any record stands alone: commit it at once.
+        Commit();
+    }
+}
+
+void SqliteDatabase::Reindex(SqliteTable& t, std::int64_t rowId, const ColumnValues* changed) {
+    if (t.hashes.empty()) return;
+    std::vector<Value> values;
+    if (!ReadRow(t, rowId, values)) return;
+    for (auto& [key, index] : t.hashes) {
+        std::vector<std::size_t> cols;
+        for (std::size_t p = 0; p < key.size();) {
+            auto comma = key.find(',', p);
+            cols.push_back(std::stoul(key.substr(p, comma - p)));
+            p = comma + 1;
+        }
+        if (changed) {
+            bool touched = std::any_of(changed->begin(), changed->end(), [&](const auto& cv) {
+                return std::find(cols.begin(), cols.end(), cv.first) != cols.end();
+            });
+            if (!touched) continue;
+        }
+        std::vector<std::string> keys;
+        bool anyNull = false;
+        for (auto c : cols) {
+            if (values[c].IsNull())
+                anyNull = true;
+            else
+                keys.push_back(sql::EqualityKey(values[c]));
+        }
+        // The old entry stays: look-ups check every candidate anyway.
+        if (!anyNull) index.Add(KeyHashIndex::Hash(keys), rowId);
+    }
+}
+
+void SqliteDatabase::UpdateRow(SqliteTable& t, std::int64_t rowId, const ColumnValues& changes) {
+    BeforeWrite();
+    if (changes.empty()) return;
+    std::string text = "UPDATE " + QuoteIdentifier(t.name) + " SET ";
+    for (std::size_t k = 0; k < changes.size(); ++k) {
+        const auto& [c, v] = changes[k];
+        if (v.IsNull() && t.notNull[c]) {
+            throw DataError(errc::kNullNotAllowed, "Das Feld '" + t.fields[c].name +
+                                                       "' darf nicht leer sein / the field '" +
+                                                       t.fields[c].name + "' cannot be empty");
+        }
+        if (k) text += ", ";
+        text += QuoteIdentifier(t.fields[c].name) + " = ?" + std::to_string(k + 1);
+    }
+    text += " WHERE rowid = ?" + std::to_string(changes.size() + 1);
+    auto* s = Prepare(text);
+    {
+        StatementUse use(s);
+        for (std::size_t k = 0; k < changes.size(); ++k) {
+            BindCell(s, static_cast<int>(k + 1), changes[k].second, t.fields[changes[k].first]);
+        }
+        sqlite3_bind_int64(s, static_cast<int>(changes.size() + 1), rowId);
+        int rc = sqlite3_step(s);
+        if (rc != SQLITE_DONE) ThrowSqlite(db_.get(), rc, "Ändern / update");
+        if (sqlite3_changes(db_.get()) != 1) {
+            throw DataError(errc::kNoCurrentRecord,
+                            "Der Datensatz wurde gelöscht / the record has been deleted");
+        }
+    }
+    AfterWrite();
+    Reindex(t, rowId, &changes);
+}
+
+std::int64_t SqliteDatabase::InsertRow(SqliteTable& t, const ColumnValues& values) {
+    BeforeWrite();
+    std::string text = "INSERT INTO " + QuoteIdentifier(t.name);
+    if (values.empty()) {
+        text += " DEFAULT VALUES";
+    } else {
+        std::string names, marks;
+        for (std::size_t k = 0; k < values.size(); ++k) {
+            const auto& [c, v] = values[k];
+            if (v.IsNull() && t.notNull[c]) {
+                throw DataError(errc::kNullNotAllowed, "Das Feld '" + t.fields[c].name +
+                                                           "' darf nicht leer sein / the field '" +
+                                                           t.fields[c].name + "' cannot be empty");
+            }
+            if (k) {
+                names += ", ";
+                marks += ", ";
+            }
+            names += QuoteIdentifier(t.fields[c].name);
+            marks += "?" + std::to_string(k + 1);
+        }
+        text += " (" + names + ") VALUES (" + marks + ")";
+    }
+    auto* s = Prepare(text);
+    std::int64_t rowId = 0;
+    {
+        StatementUse use(s);
+        for (std::size_t k = 0; k < values.size(); ++k) {
+            BindCell(s, static_cast<int>(k + 1), values[k].second, t.fields[values[k].first]);
+        }
+        int rc = sqlite3_step(s);
+        if (rc != SQLITE_DONE) ThrowSqlite(db_.get(), rc, "Anfügen / insert");
+        rowId = sqlite3_last_insert_rowid(db_.get());
+    }
+    AfterWrite();
+    Reindex(t, rowId, nullptr);
+    return rowId;
+}
+
+void SqliteDatabase::BeginRecord() {
+    if (recordOpen_) ReleaseRecord();
+    if (!inGroup_ && !readOnly_) {
+        Exec("BEGIN");
+        inGroup_ = true;
+        groupStart_ = std::chrono::steady_clock::now();
+    }
+    if (readOnly_) return;
+    Exec("SAVEPOINT feldwerk_record");
+    recordOpen_ = true;
+    recordDirty_ = false;
+}
+
+void SqliteDatabase::ReleaseRecord() {
+    if (!recordOpen_) return;
+    Exec("RELEASE feldwerk_record");
+    recordOpen_ = false;
+    if (std::chrono::steady_clock::now() - groupStart_ >= kCommitInterval) Commit();
+}
+
+void SqliteDatabase::RollbackRecord() {
+    if (!recordOpen_) return;
+    Exec("ROLLBACK TO feldwerk_record");
+    Exec("RELEASE feldwerk_record");
+    recordOpen_ = false;
+    ++generation_;
+}
+
+void SqliteDatabase::Commit() {
+    if (!inGroup_) return;
+    if (recordOpen_) {
+        // Half a record never reaches the file; an untouched one can be reopened.
+        if (recordDirty_) return;
+        Exec("RELEASE feldwerk_record");
+        recordOpen_ = false;
+        Exec("COMMIT");
+        inGroup_ = false;
+        BeginRecord();
+        return;
+    }
+    Exec("COMMIT");
+    inGroup_ = false;
+}
+
+}  // namespace feldwerk::data

@@ -1,0 +1,82 @@
+// One open SQLite file: its table descriptions, its cached statements, the
+// key hashes that answer "=" look-ups, and the grouping of writes into
+// transactions with one savepoint per record.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "data/Engine.h"
+#include "data/KeyHashIndex.h"
+#include "data/SqliteStatement.h"
+
+namespace feldwerk::data {
+
+struct SqliteTable {
+    std::string name;  // as the catalogue spells it
+    std::vector<FieldInfo> fields;
+    std::vector<bool> notNull;  // declared NOT NULL
+    std::vector<bool> indexed;  // first column of an index, or the row id
+    std::string selectColumns;  // "a", "b", ... in column order
+    std::unordered_map<std::string, KeyHashIndex> hashes;  // by column list "0,3"
+};
+
+class SqliteDatabase : public EngineConnection {
+  public:
+    SqliteDatabase(SqliteHandle db, bool readOnly);
+    ~SqliteDatabase() override;
+
+    std::vector<TableEntry> Tables() override;
+    std::unique_ptr<Cursor> Execute(const sql::Statement& statement) override;
+    bool ReadOnly() const override { return readOnly_; }
+    std::string VersionText() const override;
+    void BeginRecord() override;
+    void ReleaseRecord() override;
+    void RollbackRecord() override;
+    void Commit() override;
+
+    // For the cursor. ReadRow returns false when the row no longer exists.
+    bool ReadRow(SqliteTable& t, std::int64_t rowId, std::vector<Value>& out);
+    void UpdateRow(SqliteTable& t, std::int64_t rowId, const ColumnValues& changes);
+    std::int64_t InsertRow(SqliteTable& t, const ColumnValues& values);
+    // Changes whenever this connection writes or another process changed the file.
+    std::uint64_t Generation() const noexcept { return generation_; }
+
+  private:
+    sqlite3_stmt* Prepare(const std::string& text);
+    void Exec(const char* text);
+    SqliteTable& Table(const std::string& name);
+    void NoticeOutsideChanges();
+    std::vector<std::int64_t> MatchingRows(SqliteTable& t,
+                                           const std::vector<sql::Condition>& where);
+    std::vector<std::int64_t> FilterRows(SqliteTable& t, sqlite3_stmt* s,
+                                         const std::vector<std::size_t>& columns,
+                                         const std::vector<sql::Condition::Op>& ops,
+                                         const std::vector<Value>& literals);
+    KeyHashIndex& Hash(SqliteTable& t, const std::vector<std::size_t>& columns);
+    void Reindex(SqliteTable& t, std::int64_t rowId, const ColumnValues* changed);
+    void BeforeWrite();
+    void AfterWrite();
+
+    SqliteHandle db_;
+    bool readOnly_;
+    std::unordered_map<std::string, StatementHandle> statements_;
+    std::unordered_map<std::string, std::unique_ptr<SqliteTable>> tables_;  // by folded name
+    std::int64_t dataVersion_ = -1;
+    std::uint64_t generation_ = 0;
+    bool inGroup_ = false;
+    bool recordOpen_ = false;
+    bool recordDirty_ = false;
+    std::chrono::steady_clock::time_point groupStart_{};
+    // The last row read, so that a look-up's check and the first field read share one fetch.
+    SqliteTable* cachedTable_ = nullptr;
+    std::int64_t cachedRow_ = 0;
+    std::uint64_t cachedGeneration_ = 0;
+    std::vector<Value> cachedValues_;
+};
+
+}  // namespace feldwerk::data

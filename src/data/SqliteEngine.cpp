@@ -1,0 +1,42 @@
+#include "data/SqliteEngine.h"
+
+#include <unistd.h>
+
+#include "data/DataError.h"
+#include "data/SqliteDatabase.h"
+
+namespace feldwerk::data {
+
+std::unique_ptr<EngineConnection> OpenSqliteDatabase(const OpenRequest& request) {
+    const std::string& path = request.database;
+    bool writable = request.readWrite && ::access(path.c_str(), W_OK) == 0;
+    sqlite3* raw = nullptr;
+    int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY);
+    int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+    SqliteHandle db(raw);
+    if (rc != SQLITE_OK) {
+        throw DataError(errc::kCannotOpen, "Die Datei '" + path +
+                                               "' kann nicht geöffnet werden / the file cannot be "
+                                               "opened (" +
+                                               sqlite3_errstr(rc) + ")");
+    }
+    sqlite3_extended_result_codes(db.get(), 1);
+    sqlite3_busy_timeout(db.get(), 5000);
+    // Reading the schema is the first real access: it tells a damaged file.
+    sqlite3_stmt* probe = nullptr;
+    rc = sqlite3_prepare_v2(db.get(), "SELECT count(*) FROM sqlite_schema", -1, &probe, nullptr);
+    StatementHandle guard(probe);
+    if (rc == SQLITE_OK) rc = sqlite3_step(probe);
+    if (rc != SQLITE_ROW) {
+        throw DataError(errc::kNotADatabase,
+                        "Die Datei '" + path +
+                            "' ist keine lesbare SQLite-Datenbank / the file is not a readable "
+                            "SQLite database (" +
+                            sqlite3_errmsg(db.get()) + ")");
+    }
+    guard.reset();
+    bool readOnly = !writable || sqlite3_db_readonly(db.get(), "main") == 1;
+    return std::make_unique<SqliteDatabase>(std::move(db), readOnly);
+}
+
+}  // namespace feldwerk::data

@@ -1,0 +1,453 @@
+#include "data/AccessSql.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/DataError.h"
+#include "data/ValueText.h"
+
+namespace feldwerk::data::sql {
+namespace {
+
+using Op = Condition::Op;
+using LK = Literal::Kind;
+
+Condition Eq(std::string column, LK kind, std::string text) {
+    return {std::move(column), Op::Equal, {kind, std::move(text)}};
+}
+Condition Like(std::string column, std::string pattern) {
+    return {std::move(column), Op::Like, {LK::Text, std::move(pattern)}};
+}
+Statement Select(std::string table, std::vector<Condition> where = {}) {
+    Statement s;
+    s.table = std::move(table);
+    s.where = std::move(where);
+    return s;
+}
+Statement Count(std::string table, std::string alias, std::vector<Condition> where = {}) {
+    Statement s = Select(std::move(table), std::move(where));
+    s.kind = Statement::Kind::Count;
+    s.countAlias = std::move(alias);
+    return s;
+}
+Statement Insert(std::string table, std::vector<std::string> columns, std::vector<Literal> values) {
+    Statement s = Select(std::move(table));
+    s.kind = Statement::Kind::Insert;
+    s.columns = std::move(columns);
+    s.values = std::move(values);
+    return s;
+}
+
+// Test names carry the case; CTest wants them plain.
+std::string Plain(std::string_view s) {
+    std::string out;
+    for (char c : s.substr(0, 60)) {
+        const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                          (c >= '0' && c <= '9') || c == ' ' || c == '.' || c == '-';
+        out += keep ? std::string(1, c) : c == '=' ? "eq" : c == '<' ? "lt" : c == '>' ? "gt" : "_";
+    }
+    if (!out.empty() && out.back() == ' ') out.back() = '_';
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+
+struct ParseCase {
+    const char* text;
+    Statement expected;
+};
+
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    *os << Plain(c.text);
+}
+
+class ParseAccepts : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseAccepts, BuildsTheTree) {
+    EXPECT_EQ(Parse(GetParam().text), GetParam().expected) << GetParam().text;
+}
+
+const Condition kKdNr = Eq("KdNr", LK::Number, "4711");
+const Condition kONeil = Like("Name", "O%Neil");
+
+INSTANTIATE_TEST_SUITE_P(
+    KeyMatchQueries, ParseAccepts,
+    testing::Values(
+        ParseCase{"Select * from [Kunden] where ((([KdNr]) = 4711)) and [Name] LIKE 'O%Neil';",
+                  Select("Kunden", {kKdNr, kONeil})},
+        ParseCase{"Select * from [Kunden] where [Name] = 'Meier';",
+                  Select("Kunden", {Eq("Name", LK::Text, "Meier")})},
+        ParseCase{"Select * from [T] where [name] LIKE '50%C';",
+                  Select("T", {Like("name", "50%C")})},
+        ParseCase{"Select * from [T] where [name] LIKE 'a%b%c';",
+                  Select("T", {Like("name", "a%b%c")})},
+        ParseCase{"Select * from [T] where (([name]) = 'abc');",
+                  Select("T", {Eq("name", LK::Text, "abc")})},
+        ParseCase{"Select * from [T] where (([name]) = 4711);",
+                  Select("T", {Eq("name", LK::Number, "4711")})},
+        // A quoted text holding blanks, brackets, SQL words and comment marks stays one literal.
+        ParseCase{"Select * from [T] where (([Notiz]) = 'a and [b] or c; -- \"d\" (e)');",
+                  Select("T", {Eq("Notiz", LK::Text, "a and [b] or c; -- \"d\" (e)")})},
+        ParseCase{"Select * from [T] where [b] = 0;", Select("T", {Eq("b", LK::Number, "0")})},
+        ParseCase{"Select * from [T] where [b] = -1;", Select("T", {Eq("b", LK::Number, "-1")})},
+        ParseCase{"Select * from [T] where [d] = #02/01/2004 00:00:00#;",
+                  Select("T", {Eq("d", LK::Date, "02/01/2004 00:00:00")})},
+        ParseCase{"Select * from [T] where [Name] = '';", Select("T", {Eq("Name", LK::Text, "")})},
+        ParseCase{"Select * from [T] where (([x]) = -12.5);",
+                  Select("T", {Eq("x", LK::Number, "-12.5")})},
+        ParseCase{"Select * from [T] where (([g]) = '{0A1B2C3D-0000-1111-2222-333344445555}')",
+                  Select("T", {Eq("g", LK::Text, "{0A1B2C3D-0000-1111-2222-333344445555}")})},
+        ParseCase{"Select * from [T] where ([a] = 1) and ((([b])) = 'x') and [c] = #12/24/2003 "
+                  "13:45:00#",
+                  Select("T", {Eq("a", LK::Number, "1"), Eq("b", LK::Text, "x"),
+                               Eq("c", LK::Date, "12/24/2003 13:45:00")})}));
+
+INSTANTIATE_TEST_SUITE_P(
+    SourcesAndNames, ParseAccepts,
+    testing::Values(ParseCase{"[Kunden]", Select("Kunden")},
+                    ParseCase{"[Asset Items]", Select("Asset Items")},
+                    ParseCase{"Select * from [Umsätze]", Select("Umsätze")},
+                    ParseCase{"  select\t*\r\nFROM   [a[b & c.d] ;  ", Select("a[b & c.d")},
+                    ParseCase{"sElEcT * FrOm [t] WhErE [Straße Nr] like 'x' AnD [n] = +3",
+                              Select("t", {Like("Straße Nr", "x"), Eq("n", LK::Number, "+3")})}));
+
+INSTANTIATE_TEST_SUITE_P(
+    CountQueries, ParseAccepts,
+    testing::Values(ParseCase{"SELECT COUNT(*) as [KdNr] FROM [Kunden];", Count("Kunden", "KdNr")},
+                    ParseCase{"SELECT COUNT(*) as [Kunden Nr] FROM [Asset Items];",
+                              Count("Asset Items", "Kunden Nr")},
+                    ParseCase{"Select count (*) from  [Kunden]", Count("Kunden", "")},
+                    ParseCase{
+                        "Select count (*) from  [Kunden] where ((([KdNr]) = 4711)) and [Name] LIKE "
+                        "'O%Neil';",
+                        Count("Kunden", "", {kKdNr, kONeil})},
+                    // An empty alias only leaves the column unnamed.
+                    ParseCase{"SELECT COUNT(*) as [] FROM [Kunden];", Count("Kunden", "")}));
+
+INSTANTIATE_TEST_SUITE_P(
+    InsertStatements, ParseAccepts,
+    testing::Values(
+        ParseCase{"Insert into [Kunden] ([KdNr]) VALUES ('4711');",
+                  Insert("Kunden", {"KdNr"}, {{LK::Text, "4711"}})},
+        ParseCase{"Insert into [Asset Items] ([A], [B]) VALUES ('a', 'b');",
+                  Insert("Asset Items", {"A", "B"}, {{LK::Text, "a"}, {LK::Text, "b"}})},
+        ParseCase{"insert INTO [t] ([Id],[n]) values ('{x}',-12.5)",
+                  Insert("t", {"Id", "n"}, {{LK::Text, "{x}"}, {LK::Number, "-12.5"}})}));
+
+// ---------------------------------------------------------------------------
+
+struct RefusedCase {
+    const char* text;
+    const char* fragment;  // part of the English half of the description
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << Plain(c.text);
+}
+
+class ParseRefuses : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(ParseRefuses, WithSyntaxError) {
+    try {
+        Parse(GetParam().text);
+        FAIL() << "accepted: " << GetParam().text;
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.Number(), errc::kSyntax) << GetParam().text;
+        EXPECT_NE(e.Description().find(GetParam().fragment), std::string::npos)
+            << GetParam().text << "\n  gave: " << e.Description();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, ParseRefuses,
+    testing::Values(
+        // The position counts characters, not bytes ("ä" is two bytes).
+        RefusedCase{"Select * from [Umsätze] where [a] = 1 OR [b] = 2",
+                    "syntax error at character 39: 'OR' not expected"},
+        RefusedCase{"Select * from [t] where [a] < 1", "operator '<' not supported"},
+        RefusedCase{"Select * from [t] where [a] <> 1", "operator '<>' not supported"},
+        RefusedCase{"Select * from [t] where [a] >= 1", "operator '>=' not supported"},
+        RefusedCase{"Select * from [t] where UCase([a]) = 'X'", "field name in [ ] expected"},
+        RefusedCase{"Select count([a]) from [t]", "'*' expected instead of '[a]'"},
+        RefusedCase{"Select * from [t] where [a] = (Select [b] from [u])",
+                    "value ('text', number or #date#) expected instead of '('"},
+        RefusedCase{"Select [a], [b] from [t]", "* or COUNT(*) expected instead of '[a]'"},
+        RefusedCase{"Select distinct * from [t]", "* or COUNT(*) expected instead of 'distinct'"},
+        RefusedCase{"Select * from [t]; Select * from [u]",
+                    "character 20: 'Select' not expected after the end of the statement"},
+        RefusedCase{"Select * from [t];;", "';' not expected after the end"},
+        RefusedCase{"Select * from [t] where (([a]) = 1", "')' expected, the statement ends here"},
+        RefusedCase{"Select * from [t] where [a] = 1)", "')' not expected"},
+        RefusedCase{"Select * from [t] where ([a]) = 1))", "')' not expected"},
+        RefusedCase{"Select * from [t] where [a] = 'abc",
+                    "character 31: text without closing quote"},
+        RefusedCase{"Select * from [t", "character 15: name without closing ']'"},
+        RefusedCase{"Select * from [t] where [d] = #02/01/2004", "date without closing '#'"},
+        RefusedCase{"Select * from [t] where [d] = #2004-02-01#", "not in the form"},
+        RefusedCase{"Select * from [t] where [d] = #2/1/2004 00:00:00#", "not in the form"},
+        RefusedCase{"Select * from", "table name in [ ] expected, the statement ends here"},
+        RefusedCase{"Select * from where [a] = 1", "table name in [ ] expected instead of 'where'"},
+        RefusedCase{"Select * from Kunden", "table name in [ ] expected instead of 'Kunden'"},
+        RefusedCase{"Select * from Umsätze", "instead of 'Umsätze'"},
+        RefusedCase{"Select * from []", "table name is empty"},
+        RefusedCase{"Select * from [t] where", "field name in [ ] expected, the statement ends"},
+        RefusedCase{"Select * from [t] where [a] = 1 and", "field name in [ ] expected"},
+        RefusedCase{"Select * from [t] where [a] = 1 and []= 2", "field name is empty"},
+        RefusedCase{"Select * from [t] where (([x]) = 12,5)", "number '12,5' with a decimal comma"},
+        RefusedCase{"Select * from [t] where [x] = 12.5.3", "invalid number '12.5.3'"},
+        RefusedCase{"Select * from [t] where [x] = 1e5", "invalid number '1e5'"},
+        RefusedCase{"Select * from [t] where [x] = - 1",
+                    "value ('text', number or #date#) expected"},
+        RefusedCase{"Select * from [t] where [x] LIKE 5", "LIKE needs a text"},
+        RefusedCase{"Select * from [t] where [x] = 'O''Neil'", "''Neil'' not expected"},
+        RefusedCase{"Select * from [t] where [x] = Null", "instead of 'Null'"},
+        RefusedCase{"Select * from [t] where [x] = 1 -- comment", "'--' not expected"},
+        RefusedCase{"Select * from [t] order by [a]", "'order' not expected"},
+        RefusedCase{"[Kunden] where [a] = 1", "'where' not expected"},
+        RefusedCase{"", "SELECT, INSERT or [table] expected, the statement ends here"},
+        RefusedCase{"   ", "SELECT, INSERT or [table] expected"},
+        RefusedCase{"Delete from [t]", "SELECT, INSERT or [table] expected instead of 'Delete'"},
+        RefusedCase{"Select count (*) as Nr from [t]", "column name in [ ] expected"},
+        RefusedCase{"Select count (* from [t]", "')' expected instead of 'from'"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Inserts, ParseRefuses,
+    testing::Values(
+        RefusedCase{"Insert into [t] ([a], [b]) VALUES ('x');", "2 fields but 1 values"},
+        RefusedCase{"Insert into [t] ([a]) VALUES ('x', 'y');", "1 fields but 2 values"},
+        RefusedCase{"Insert into [t] ([a]) VALUES ();", "text in '...' or number expected"},
+        RefusedCase{"Insert into [t] ([a]) VALUES (#02/01/2004 00:00:00#);",
+                    "text in '...' or number expected"},
+        RefusedCase{"Insert into [t] ([a], [A]) VALUES ('x', 'y');", "field [A] named twice"},
+        RefusedCase{"Insert into [t] VALUES ('x');", "'(' expected instead of 'VALUES'"},
+        RefusedCase{"Insert into [t] ([a]) VALUES ('x'); Insert", "not expected after the end"}));
+
+TEST(ParseRefusesTest, DescriptionIsGermanThenEnglish) {
+    try {
+        Parse("Select * from [Kunden] where [a] = 1 or [b] = 2");
+        FAIL();
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.Description(),
+                  "Syntaxfehler bei Zeichen 38: 'or' nicht erwartet / "
+                  "syntax error at character 38: 'or' not expected");
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+// 01.02.2004 as an OLE date.
+constexpr double kFeb1st2004 = 38018.0;
+
+struct LiteralCase {
+    Literal literal;
+    int columnType;
+    Value expected;
+};
+
+void PrintTo(const LiteralCase& c, std::ostream* os) {
+    *os << Plain(c.literal.text) << " as " << c.columnType;
+}
+
+class LiteralConverts : public testing::TestWithParam<LiteralCase> {};
+
+TEST_P(LiteralConverts, ToTheColumnsType) {
+    const LiteralCase& c = GetParam();
+    const Value got = LiteralValue(c.literal, FieldInfo{"f", c.columnType});
+    ASSERT_EQ(got.kind(), c.expected.kind()) << c.literal.text;
+    if (got.kind() == Value::Kind::Date) {
+        EXPECT_NEAR(got.AsDate().days, c.expected.AsDate().days, 1e-9) << c.literal.text;
+    } else {
+        EXPECT_EQ(got, c.expected) << c.literal.text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, LiteralConverts,
+    testing::Values(LiteralCase{{LK::Number, "4711"}, adtype::kInteger, Value::Int32(4711)},
+                    LiteralCase{{LK::Number, "-12.5"}, adtype::kDouble, Value::Double(-12.5)},
+                    LiteralCase{{LK::Number, "0.1"}, adtype::kCurrency, Value::Money({1000})},
+                    LiteralCase{{LK::Number, "3.0"}, adtype::kNumeric, Value::Dec({"3"})},
+                    LiteralCase{{LK::Number, "-1"}, adtype::kBoolean, Value::Boolean(true)},
+                    LiteralCase{{LK::Number, "0"}, adtype::kBoolean, Value::Boolean(false)},
+                    LiteralCase{{LK::Number, "5"}, adtype::kBoolean, Value::Boolean(true)},
+                    LiteralCase{{LK::Number, "4711"}, adtype::kVarWChar, Value::Text("4711")}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, LiteralConverts,
+    testing::Values(LiteralCase{{LK::Text, "O%Neil"}, adtype::kVarChar, Value::Text("O%Neil")},
+                    LiteralCase{{LK::Text, ""}, adtype::kChar, Value::Text("")},
+                    LiteralCase{{LK::Text, "4711"}, adtype::kInteger, Value::Int32(4711)},
+                    LiteralCase{{LK::Text, "12,5"}, adtype::kDouble, Value::Double(12.5)},
+                    LiteralCase{{LK::Text, "Wahr"}, adtype::kBoolean, Value::Boolean(true)},
+                    LiteralCase{{LK::Text, "falsch"}, adtype::kBoolean, Value::Boolean(false)},
+                    LiteralCase{
+                        {LK::Text, "01.02.2004"}, adtype::kDBTimeStamp, Value::When({kFeb1st2004})},
+                    LiteralCase{{LK::Text, "2004-02-01 12:00:00"},
+                                adtype::kDBTimeStamp,
+                                Value::When({kFeb1st2004 + 0.5})},
+                    LiteralCase{{LK::Text, "{0a1b2c3d-0000-1111-2222-33334444aaaa}"},
+                                adtype::kGuid,
+                                Value::Id({"{0A1B2C3D-0000-1111-2222-33334444AAAA}"})}));
+
+INSTANTIATE_TEST_SUITE_P(Dates, LiteralConverts,
+                         testing::Values(LiteralCase{{LK::Date, "02/01/2004 00:00:00"},
+                                                     adtype::kDBTimeStamp,
+                                                     Value::When({kFeb1st2004})},
+                                         LiteralCase{{LK::Date, "02/01/2004 18:00:00"},
+                                                     adtype::kDBTimeStamp,
+                                                     Value::When({kFeb1st2004 + 0.75})},
+                                         LiteralCase{{LK::Date, "02/01/2004 00:00:00"},
+                                                     adtype::kVarChar,
+                                                     Value::Text("01.02.2004")}));
+
+struct UnconvertibleCase {
+    Literal literal;
+    int columnType;
+};
+
+void PrintTo(const UnconvertibleCase& c, std::ostream* os) {
+    *os << Plain(c.literal.text) << " as " << c.columnType;
+}
+
+class LiteralRefuses : public testing::TestWithParam<UnconvertibleCase> {};
+
+TEST_P(LiteralRefuses, With3421NamingTheField) {
+    const UnconvertibleCase& c = GetParam();
+    try {
+        (void)LiteralValue(c.literal, FieldInfo{"Feld X", c.columnType});
+        FAIL() << "converted: " << c.literal.text;
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.Number(), errc::kConversion) << c.literal.text;
+        EXPECT_NE(e.Description().find("[Feld X]"), std::string::npos) << e.Description();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LiteralRefuses,
+    testing::Values(UnconvertibleCase{{LK::Number, "12.5"}, adtype::kInteger},
+                    UnconvertibleCase{{LK::Number, "300"}, adtype::kUnsignedTinyInt},
+                    UnconvertibleCase{{LK::Number, "5"}, adtype::kDBTimeStamp},
+                    UnconvertibleCase{{LK::Number, "5"}, adtype::kGuid},
+                    UnconvertibleCase{{LK::Text, "abc"}, adtype::kInteger},
+                    UnconvertibleCase{{LK::Text, ""}, adtype::kDouble},
+                    UnconvertibleCase{{LK::Text, "Vielleicht"}, adtype::kBoolean},
+                    UnconvertibleCase{{LK::Text, "31.02.2004"}, adtype::kDBTimeStamp},
+                    UnconvertibleCase{{LK::Text, "kein Schlüssel"}, adtype::kGuid},
+                    UnconvertibleCase{{LK::Date, "02/30/2004 00:00:00"}, adtype::kDBTimeStamp},
+                    UnconvertibleCase{{LK::Date, "13/01/2004 00:00:00"}, adtype::kDBTimeStamp},
+                    UnconvertibleCase{{LK::Date, "02/01/2004 24:00:00"}, adtype::kDBTimeStamp},
+                    UnconvertibleCase{{LK::Date, "02/01/2004 00:00:00"}, adtype::kInteger}));
+
+TEST(ConditionValueTest, LikeKeepsThePatternWhateverTheColumn) {
+    const FieldInfo number{"n", adtype::kInteger};
+    EXPECT_EQ(ConditionValue(Like("n", "47%"), number), Value::Text("47%"));
+    EXPECT_EQ(ConditionValue(Eq("n", LK::Number, "47"), number), Value::Int32(47));
+    EXPECT_TRUE(Meets(Value::Int32(4711), Op::Like, ConditionValue(Like("n", "47%"), number)));
+}
+
+// ---------------------------------------------------------------------------
+
+struct EqualityCase {
+    Value a, b;
+    bool equal;
+};
+
+void PrintTo(const EqualityCase& c, std::ostream* os) {
+    *os << "kind " << static_cast<int>(c.a.kind()) << " " << Plain(EqualityKey(c.a)) << " vs kind "
+        << static_cast<int>(c.b.kind()) << " " << Plain(EqualityKey(c.b));
+}
+
+class Equality : public testing::TestWithParam<EqualityCase> {};
+
+TEST_P(Equality, KeysAgreeWithEquals) {
+    const EqualityCase& c = GetParam();
+    EXPECT_EQ(EqualityKey(c.a) == EqualityKey(c.b), c.equal)
+        << EqualityKey(c.a) << " vs " << EqualityKey(c.b);
+    EXPECT_EQ(Meets(c.a, Op::Equal, c.b), c.equal);
+}
+
+constexpr double kSecond = 1.0 / 86400.0;
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Equality,
+    testing::Values(EqualityCase{Value::Text("ÄRGER"), Value::Text("ärger"), true},
+                    EqualityCase{Value::Text("Meier"), Value::Text("MEIER"), true},
+                    EqualityCase{Value::Text("Meier"), Value::Text("Meier "), false},
+                    EqualityCase{Value::Text("3"), Value::Int32(3), false},
+                    EqualityCase{Value::Text(""), Value::Text(""), true}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, Equality,
+    testing::Values(
+        EqualityCase{Value::Int32(3), Value::Double(3.0), true},
+        EqualityCase{Value::Double(3.0), Value::Money({30000}), true},
+        EqualityCase{Value::Money({30000}), Value::Dec({"3"}), true},
+        EqualityCase{Value::Byte(3), Value::Int64(3), true},
+        EqualityCase{Value::Int16(3), Value::Single(3.0f), true},
+        EqualityCase{Value::Double(0.1), Value::Money({1000}), true},
+        EqualityCase{Value::Single(0.1f), Value::Dec({"0.1"}), true},
+        EqualityCase{Value::Double(0.1 + 0.2), Value::Double(0.3), false},
+        EqualityCase{Value::Money({-15000}), Value::Double(-1.5), true},
+        EqualityCase{Value::Double(-0.0), Value::Int32(0), true},
+        EqualityCase{Value::Double(1e20), Value::Dec({"100000000000000000000"}), true},
+        EqualityCase{Value::Int64(9007199254740993), Value::Double(9007199254740992.0), false},
+        EqualityCase{Value::Money({INT64_MIN}), Value::Dec({"-922337203685477.5808"}), true},
+        EqualityCase{Value::Int32(3), Value::Int32(4), false}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Others, Equality,
+    testing::Values(EqualityCase{Value::Boolean(true), Value::Boolean(true), true},
+                    EqualityCase{Value::Boolean(true), Value::Boolean(false), false},
+                    EqualityCase{Value::When({kFeb1st2004 + 0.5}),
+                                 Value::When({kFeb1st2004 + 0.5 + 0.4 * kSecond}), true},
+                    EqualityCase{Value::When({kFeb1st2004 + 0.5}),
+                                 Value::When({kFeb1st2004 + 0.5 + kSecond}), false},
+                    // Before 30.12.1899 the time still counts forward: -0.5 and 0.5 are both noon
+                    // of that day, -1.25 is 29.12.1899 06:00, not 18:00.
+                    EqualityCase{Value::When({-0.5}), Value::When({0.5}), true},
+                    EqualityCase{Value::When({-1.25}), Value::When({-0.75}), false},
+                    EqualityCase{Value::Id({"{0A1B2C3D-0000-1111-2222-33334444AAAA}"}),
+                                 Value::Id({"{0a1b2c3d-0000-1111-2222-33334444aaaa}"}), true},
+                    EqualityCase{Value::Blob({1, 2}), Value::Blob({1, 2}), true},
+                    EqualityCase{Value::Blob({1, 2}), Value::Blob({1, 2, 0}), false}));
+
+TEST(MeetsTest, NullNeverMeets) {
+    EXPECT_FALSE(Meets(Value::Null(), Op::Equal, Value::Null()));
+    EXPECT_FALSE(Meets(Value::Null(), Op::Equal, Value::Text("")));
+    EXPECT_FALSE(Meets(Value::Text(""), Op::Equal, Value::Null()));
+    EXPECT_FALSE(Meets(Value::Null(), Op::Like, Value::Text("%")));
+}
+
+struct LikeCase {
+    Value column;
+    const char* pattern;
+    bool meets;
+};
+
+void PrintTo(const LikeCase& c, std::ostream* os) {
+    *os << Plain(ToText(c.column)) << " like " << Plain(c.pattern);
+}
+
+class MeetsLike : public testing::TestWithParam<LikeCase> {};
+
+TEST_P(MeetsLike, MatchesTheColumnsText) {
+    EXPECT_EQ(Meets(GetParam().column, Op::Like, Value::Text(GetParam().pattern)), GetParam().meets)
+        << GetParam().pattern;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MeetsLike,
+                         testing::Values(LikeCase{Value::Text("O'Neil"), "O%Neil", true},
+                                         LikeCase{Value::Text("o'neil"), "O%Neil", true},
+                                         LikeCase{Value::Text("ONeil"), "O%Neil", true},
+                                         LikeCase{Value::Text("O'Neill"), "O%Neil", false},
+                                         LikeCase{Value::Text("Meier"), "M_ier", true},
+                                         LikeCase{Value::Text("Meier"), "Mai%", false},
+                                         LikeCase{Value::Int32(4711), "47%", true}));
+
+}  // namespace
+}  // namespace feldwerk::data::sql

@@ -1,0 +1,176 @@
+#include "data/Connection.h"
+
+#include <gtest/gtest.h>
+#include <fstream>
+
+#include "TestDatabase.h"
+#include "data/DataError.h"
+#include "data/Recordset.h"
+
+namespace feldwerk::data {
+namespace {
+
+using testing::ConnectionFor;
+using testing::RunSql;
+using testing::TempDir;
+
+long OpenError(const std::string& connectionString) {
+    Connection c;
+    c.SetConnectionString(connectionString);
+    try {
+        c.Open();
+    } catch (const DataError& e) {
+        return e.Number();
+    }
+    return 0;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+TEST(ConnectionTest, OpeningRefusesWhatIsNoDatabaseWithItsNumber) {
+    TempDir dir;
+    WriteFile(dir.File("leer.mdb"), "");
+    WriteFile(dir.File("text.sqlite"), "just some words, not a database at all, sorry");
+    std::string damaged = std::string("SQLite format 3") + '\0' + std::string(84, '\xff');
+    WriteFile(dir.File("damaged.db"), damaged);
+    std::filesystem::create_directory(dir.File("ordner.mdb"));
+
+    struct Case {
+        std::string file;
+        long number;
+    } cases[] = {
+        {dir.File("fehlt.sqlite"), errc::kCannotOpen},
+        {dir.File("leer.mdb"), errc::kNotADatabase},
+        {dir.File("text.sqlite"), errc::kNotADatabase},
+        {dir.File("damaged.db"), errc::kNotADatabase},
+        {dir.File("ordner.mdb"), errc::kNotADatabase},
+    };
+    for (const auto& c : cases) EXPECT_EQ(OpenError(ConnectionFor(c.file)), c.number) << c.file;
+    // A missing file is never created.
+    EXPECT_FALSE(std::filesystem::exists(dir.File("fehlt.sqlite")));
+}
+
+TEST(ConnectionTest, EngineIsChosenByContentNotByName) {
+    TempDir dir;
+    RunSql(dir.File("kunden.mdb"), "CREATE TABLE t (a INTEGER);");
+    Connection c;
+    testing::OpenFile(c, dir.File("kunden.mdb"));
+    EXPECT_EQ(c.State(), kStateOpen);
+    EXPECT_FALSE(c.ReadOnly());
+}
+
+TEST(ConnectionTest, OpenSchemaListsTablesSystemTablesAndViewsInCatalogueOrder) {
+    TempDir dir;
+    RunSql(dir.File("d.sqlite"),
+           "CREATE TABLE Kunden (KdNr INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT);"
+           "CREATE VIEW Sicht AS SELECT * FROM Kunden;"
+           "CREATE TABLE [Asset Items] (x INT);");
+    Connection c;
+    testing::OpenFile(c, dir.File("d.sqlite"));
+    auto rs = c.OpenSchema(kSchemaTables);
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        rows.emplace_back(rs->GetFields().Item("TABLE_NAME").GetValue().AsText(),
+                          rs->GetFields().Item("TABLE_TYPE").GetValue().AsText());
+    }
+    std::vector<std::pair<std::string, std::string>> expected{{"Kunden", "TABLE"},
+                                                              {"sqlite_sequence", "SYSTEM TABLE"},
+                                                              {"Sicht", "VIEW"},
+                                                              {"Asset Items", "TABLE"}};
+    EXPECT_EQ(rows, expected);
+}
+
+TEST(ConnectionTest, StateErrorsOfTheConnectionObject) {
+    TempDir dir;
+    RunSql(dir.File("d.sqlite"), "CREATE TABLE t (a INTEGER);");
+    Connection c;
+    try {
+        c.OpenSchema(kSchemaTables);
+        FAIL();
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.Number(), errc::kObjectClosed);
+    }
+    testing::OpenFile(c, dir.File("d.sqlite"));
+    try {
+        c.SetConnectionString("x");
+        FAIL();
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.Number(), errc::kObjectOpen);
+    }
+    try {
+        c.Open();
+        FAIL();
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.Number(), errc::kObjectOpen);
+    }
+    c.Close();
+    c.Close();  // closing twice is harmless
+    EXPECT_EQ(c.State(), kStateClosed);
+}
+
+TEST(ConnectionTest, ClosingTheConnectionClosesItsRecordSets) {
+    TempDir dir;
+    RunSql(dir.File("d.sqlite"), "CREATE TABLE t (a INTEGER); INSERT INTO t VALUES (1);");
+    Connection c;
+    testing::OpenFile(c, dir.File("d.sqlite"));
+    Recordset rs;
+    rs.Open("[t]", &c, kOpenDynamic, kLockOptimistic, 0);
+    c.Close();
+    EXPECT_EQ(rs.State(), kStateClosed);
+}
+
+TEST(ConnectionTest, DefaultDatabaseIsThePathWithoutExtensionOrTheOdbcTextWithoutPassword) {
+    struct Case {
+        std::string dbq, expected;
+    } cases[] = {
+        {"/daten/ziel.mdb", "/daten/ziel"},
+        {"/daten.v2/ziel", "/daten.v2/ziel"},
+        {"odbc:DSN=lager;UID=kemo;PWD=geheim", "odbc:DSN=lager;UID=kemo"},
+        {"odbc:Driver=PostgreSQL;pwd={a;b};Port=5433", "odbc:Driver=PostgreSQL;Port=5433"},
+    };
+    for (const auto& c : cases) {
+        Connection con;
+        con.SetConnectionString(BuildConnectionString(c.dbq, FolderOf(c.dbq), "pw"));
+        EXPECT_EQ(con.DefaultDatabase(), c.expected) << c.dbq;
+    }
+}
+
+TEST(ConnectionTest, VersionStartsWithTheAdoVersionThatTheCheckExpects) {
+    Connection c;
+    EXPECT_TRUE(c.Version().starts_with("2.8 ")) << c.Version();
+}
+
+TEST(ConnectionTest, ReadModeOpensReadOnlyAndRefusesWritesWith3027) {
+    TempDir dir;
+    RunSql(dir.File("d.sqlite"), "CREATE TABLE t (a INTEGER); INSERT INTO t VALUES (1);");
+    Connection c;
+    c.SetConnectionString("DBQ=" + dir.File("d.sqlite") + ";Mode=Read;pwd=;");
+    c.Open();
+    EXPECT_TRUE(c.ReadOnly());
+    Recordset rs;
+    rs.Open("[t]", &c, kOpenDynamic, kLockOptimistic, 0);
+    try {
+        rs.GetFields().Item(0).SetValue(Value::Int32(2));
+        FAIL();
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.Number(), errc::kReadOnly);
+    }
+    try {
+        rs.AddNew();
+        FAIL();
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.Number(), errc::kReadOnly);
+    }
+    Recordset insert;
+    try {
+        insert.Open("Insert into [t] ([a]) VALUES ('5');", &c, kOpenDynamic, kLockOptimistic, -1);
+        FAIL();
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.Number(), errc::kReadOnly);
+    }
+}
+
+}  // namespace
+}  // namespace feldwerk::data

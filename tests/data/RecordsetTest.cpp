@@ -1,0 +1,188 @@
+#include "data/Recordset.h"
+
+#include <gtest/gtest.h>
+
+#include "TestDatabase.h"
+#include "data/Connection.h"
+#include "data/DataError.h"
+
+namespace feldwerk::data {
+namespace {
+
+using testing::RunSql;
+using testing::TempDir;
+
+template <class F>
+long ErrorOf(F&& f) {
+    try {
+        f();
+    } catch (const DataError& e) {
+        return e.Number();
+    }
+    return 0;
+}
+
+class RecordsetTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        RunSql(dir.File("d.sqlite"),
+               "CREATE TABLE Kunden (KdNr INTEGER PRIMARY KEY, Name VARCHAR(10) NOT NULL, "
+               "Ort TEXT);"
+               "INSERT INTO Kunden VALUES (1, 'Meier', 'Bonn'), (2, 'Müller', NULL), "
+               "(3, 'Schulz', 'Köln');"
+               "CREATE TABLE Leer (a INTEGER);");
+        testing::OpenFile(con, dir.File("d.sqlite"));
+    }
+    std::vector<std::int32_t> Numbers(Recordset& rs) {
+        std::vector<std::int32_t> out;
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+            out.push_back(rs.GetFields().Item(0).GetValue().AsInt32());
+        }
+        return out;
+    }
+    TempDir dir;
+    Connection con;
+};
+
+TEST_F(RecordsetTest, MovesReachBofAndEofAtTheEdgesAndRefuseToGoFurther) {
+    Recordset rs;
+    rs.Open("[Kunden]", &con, kOpenDynamic, kLockOptimistic, 0);
+    EXPECT_FALSE(rs.Bof());
+    EXPECT_EQ(rs.AbsolutePosition(), 1u);
+    rs.MovePrevious();
+    EXPECT_TRUE(rs.Bof());
+    EXPECT_FALSE(rs.Eof());
+    EXPECT_EQ(ErrorOf([&] { rs.MovePrevious(); }), errc::kNoCurrentRecord);
+    EXPECT_EQ(ErrorOf([&] { rs.GetFields().Item(0).GetValue(); }), errc::kNoCurrentRecord);
+    rs.MoveLast();
+    EXPECT_EQ(rs.GetFields().Item(1).GetValue().AsText(), "Schulz");
+    rs.MoveNext();
+    EXPECT_TRUE(rs.Eof());
+    EXPECT_EQ(ErrorOf([&] { rs.MoveNext(); }), errc::kNoCurrentRecord);
+    rs.MoveFirst();
+    rs.Move(2);
+    EXPECT_EQ(rs.AbsolutePosition(), 3u);
+    rs.Move(5);
+    EXPECT_TRUE(rs.Eof());
+    EXPECT_EQ(Numbers(rs), (std::vector<std::int32_t>{1, 2, 3}));
+}
+
+TEST_F(RecordsetTest, AnEmptySetIsAtBofAndEofAndHasNoFirstRecord) {
+    Recordset rs;
+    rs.Open("[Leer]", &con, kOpenDynamic, kLockOptimistic, 0);
+    EXPECT_TRUE(rs.Eof());
+    EXPECT_TRUE(rs.Bof());
+    EXPECT_EQ(rs.GetFields().Count(), 1u);
+    EXPECT_EQ(ErrorOf([&] { rs.MoveFirst(); }), errc::kNoCurrentRecord);
+    EXPECT_EQ(ErrorOf([&] { rs.MoveLast(); }), errc::kNoCurrentRecord);
+}
+
+TEST_F(RecordsetTest, RequeryRunsTheSourceAgainAndStandsOnTheFirstRecord) {
+    Recordset rs;
+    rs.Open("[Kunden]", &con, kOpenDynamic, kLockOptimistic, 0);
+    rs.MoveLast();
+    RunSql(dir.File("d.sqlite"), "INSERT INTO Kunden VALUES (4, 'Neu', NULL);");
+    rs.Requery();
+    EXPECT_EQ(rs.AbsolutePosition(), 1u);
+    EXPECT_EQ(Numbers(rs), (std::vector<std::int32_t>{1, 2, 3, 4}));
+}
+
+TEST_F(RecordsetTest, OpenWithEveryArgumentOmittedKeepsCursorAndLockOfTheFirstOpening) {
+    Recordset rs;
+    rs.SetSource("[Kunden]");
+    rs.SetActiveConnection(&con);
+    rs.Open("[Kunden]", &con, kOpenDynamic, kLockOptimistic, 0);
+    rs.Close();
+    rs.SetSource("");
+    rs.SetSource("Select * from [Kunden] where ((([KdNr]) = 2));");
+    rs.Open();
+    EXPECT_EQ(rs.CursorType(), kOpenDynamic);
+    EXPECT_EQ(rs.LockType(), kLockOptimistic);
+    EXPECT_EQ(Numbers(rs), (std::vector<std::int32_t>{2}));
+}
+
+TEST_F(RecordsetTest, SourceAndConnectionCannotChangeWhileOpen) {
+    Recordset rs;
+    rs.Open("[Kunden]", &con, kOpenDynamic, kLockOptimistic, 0);
+    EXPECT_EQ(ErrorOf([&] { rs.SetSource("[Leer]"); }), errc::kObjectOpen);
+    EXPECT_EQ(ErrorOf([&] { rs.SetActiveConnection(&con); }), errc::kObjectOpen);
+    EXPECT_EQ(ErrorOf([&] { rs.Open("[Kunden]", &con); }), errc::kObjectOpen);
+    rs.Close();
+    EXPECT_EQ(ErrorOf([&] { rs.MoveFirst(); }), errc::kObjectClosed);
+    EXPECT_EQ(ErrorOf([&] { rs.Requery(); }), errc::kObjectClosed);
+    Connection closed;
+    EXPECT_EQ(ErrorOf([&] { rs.Open("[Kunden]", &closed); }), errc::kObjectClosed);
+}
+
+TEST_F(RecordsetTest, UpdateWritesAssignedValuesIncludingNull) {
+    Recordset rs;
+    rs.Open("[Kunden]", &con, kOpenDynamic, kLockOptimistic, 0);
+    rs.GetFields().Item("Ort").SetValue(Value::Null());
+    rs.GetFields().Item("Name").SetValue(Value::Text("Maier"));
+    EXPECT_TRUE(rs.EditPending());
+    rs.Update();
+    Recordset check;
+    check.Open("Select * from [Kunden] where ((([KdNr]) = 1));", &con, kOpenDynamic,
+               kLockOptimistic, 0);
+    EXPECT_EQ(check.GetFields().Item(1).GetValue(), Value::Text("Maier"));
+    EXPECT_TRUE(check.GetFields().Item(2).GetValue().IsNull());
+}
+
+TEST_F(RecordsetTest, AddNewAppendsAndStandsOnTheNewRecord) {
+    Recordset rs;
+    rs.Open("[Kunden]", &con, kOpenDynamic, kLockOptimistic, 0);
+    rs.AddNew();
+    EXPECT_TRUE(rs.GetFields().Item(0).GetValue().IsNull());
+    rs.GetFields().Item("Name").SetValue(Value::Text("Neu"));
+    rs.Update();
+    EXPECT_EQ(rs.RecordCount(), 4u);
+    EXPECT_EQ(rs.AbsolutePosition(), 4u);
+    // The auto-number comes from the database.
+    EXPECT_EQ(rs.GetFields().Item(0).GetValue(), Value::Int32(4));
+    EXPECT_EQ(rs.GetFields().Item(1).GetValue(), Value::Text("Neu"));
+}
+
+TEST_F(RecordsetTest, RefusedValuesLeaveTheRecordUnchanged) {
+    Recordset rs;
+    rs.Open("[Kunden]", &con, kOpenDynamic, kLockOptimistic, 0);
+    EXPECT_EQ(ErrorOf([&] { rs.GetFields().Item("Name").SetValue(Value::Text("Elfzeichen!")); }),
+              errc::kValueTooLong);
+    EXPECT_EQ(ErrorOf([&] { rs.GetFields().Item("KdNr").SetValue(Value::Text("abc")); }),
+              errc::kConversion);
+    EXPECT_FALSE(rs.EditPending());
+    rs.GetFields().Item("Name").SetValue(Value::Null());
+    EXPECT_EQ(ErrorOf([&] { rs.Update(); }), errc::kNullNotAllowed);
+    rs.CancelUpdate();
+    rs.Requery();
+    EXPECT_EQ(rs.GetFields().Item("Name").GetValue(), Value::Text("Meier"));
+}
+
+TEST_F(RecordsetTest, MovingWritesAPendingEditAsAdoDoes) {
+    Recordset rs;
+    rs.Open("[Kunden]", &con, kOpenDynamic, kLockOptimistic, 0);
+    rs.GetFields().Item("Ort").SetValue(Value::Text("Berlin"));
+    rs.MoveNext();
+    rs.MovePrevious();
+    EXPECT_EQ(rs.GetFields().Item("Ort").GetValue(), Value::Text("Berlin"));
+}
+
+TEST_F(RecordsetTest, AnInsertStatementIsExecutedAndLeavesTheSetClosed) {
+    Recordset rs;
+    rs.SetSource("Insert into [Kunden] ([KdNr], [Name]) VALUES ('4711', 'Neu');");
+    rs.Open(std::nullopt, &con, kOpenDynamic, kLockOptimistic, -1);
+    EXPECT_EQ(rs.State(), kStateClosed);
+    Recordset check;
+    check.Open("Select * from [Kunden] where ((([KdNr]) = 4711));", &con);
+    EXPECT_EQ(check.GetFields().Item(1).GetValue(), Value::Text("Neu"));
+}
+
+TEST_F(RecordsetTest, FieldsAreFoundByIndexAndByNameAndMissingOnesRaise3265) {
+    Recordset rs;
+    rs.Open("[Kunden]", &con);
+    EXPECT_EQ(rs.GetFields().Item("name").Name(), "Name");
+    EXPECT_EQ(ErrorOf([&] { rs.GetFields().Item(3); }), errc::kItemNotFound);
+    EXPECT_EQ(ErrorOf([&] { rs.GetFields().Item("Fax"); }), errc::kItemNotFound);
+}
+
+}  // namespace
+}  // namespace feldwerk::data

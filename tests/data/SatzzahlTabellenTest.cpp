@@ -1,0 +1,111 @@
+#include "data/SatzzahlTabellen.h"
+
+#include <gtest/gtest.h>
+
+#include "TestDatabase.h"
+
+namespace feldwerk::data {
+namespace {
+
+using testing::RunSql;
+using testing::TempDir;
+
+struct QueryCase {
+    const char* source;
+    const char* alias;
+    const char* table;
+    const char* query;
+};
+
+class CountQueryTest : public ::testing::TestWithParam<QueryCase> {};
+
+TEST_P(CountQueryTest, BuildsTheCountOfTheSourcesQuery) {
+    const auto& c = GetParam();
+    EXPECT_EQ(CountQuery(c.source, c.alias, c.table), c.query);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, CountQueryTest,
+    ::testing::Values(
+        QueryCase{"[Kunden]", "KdNr", "Kunden", "SELECT COUNT(*) as [KdNr] FROM [Kunden];"},
+        QueryCase{"[Asset Items]", "Item Number", "Asset Items",
+                  "SELECT COUNT(*) as [Item Number] FROM [Asset Items];"},
+        QueryCase{"Select * from [Kunden]", "KdNr", "Kunden", "Select count (*) from  [Kunden]"},
+        QueryCase{"Select * from [Kunden] where ((([KdNr]) = 4711));", "KdNr", "Kunden",
+                  "Select count (*) from  [Kunden] where ((([KdNr]) = 4711));"},
+        QueryCase{"Select * from [K] where [a] = 'x';", "", "K", "SELECT COUNT(*) as [] FROM [K];"},
+        // Another spelling is rewritten too, so that no query counts its first column.
+        QueryCase{"SELECT * FROM [K]", "a", "K", "Select count (*) from  [K]"}));
+
+class SatzzahlTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        RunSql(dir.File("ziel.sqlite"),
+               "CREATE TABLE [Kunden Liste] ([Kd Nr] INTEGER, Name TEXT);"
+               "INSERT INTO [Kunden Liste] VALUES (1, 'a'), (2, 'b'), (2, 'c');");
+        RunSql(dir.File("import.sqlite"),
+               "CREATE TABLE [Kunden Liste] ([Kd Nr] INTEGER, Name TEXT);"
+               "INSERT INTO [Kunden Liste] VALUES (2, 'x'), (2, 'y'), (3, 'z'), (4, 'w');"
+               "CREATE TABLE Leer (a INTEGER);");
+        testing::OpenFile(s.conZiel, dir.File("ziel.sqlite"));
+        testing::OpenFile(s.conImport, dir.File("import.sqlite"));
+    }
+    void OpenBoth(const std::string& table) {
+        s.rsZiel.Open("[" + table + "]", &s.conZiel, kOpenDynamic, kLockOptimistic, 0);
+        s.rsImport.Open("[" + table + "]", &s.conImport, kOpenDynamic, kLockOptimistic, 0);
+    }
+    void KeyQuery(int key) {
+        s.rsZiel.Close();
+        s.rsZiel.SetSource(
+            "Select * from [Kunden Liste] where ((([Kd Nr]) = " + std::to_string(key) + "));");
+        s.rsZiel.Open();
+    }
+    TempDir dir;
+    Session s;
+};
+
+TEST_F(SatzzahlTest, WholeTablesRightAfterTheTableIsChosen) {
+    OpenBoth("Kunden Liste");
+    SatzzahlZiel(s, "Kunden Liste");
+    SatzzahlImport(s, "Kunden Liste");
+    EXPECT_EQ(s.Zielanzahl, 3);
+    EXPECT_EQ(s.Importanzahl, 4);
+    // Counting leaves the record sets where they are.
+    EXPECT_EQ(s.rsZiel.AbsolutePosition(), 1u);
+}
+
+TEST_F(SatzzahlTest, KeyMatchCountsInTargetAndImport) {
+    OpenBoth("Kunden Liste");
+    struct Case {
+        int key;
+        double ziel, keyanzahl;
+    } cases[] = {{2, 2, 2}, {1, 1, 0}, {9, 0, 0}, {3, 0, 1}};
+    for (const auto& c : cases) {
+        KeyQuery(c.key);
+        s.Keyanzahl = -1;
+        SatzzahlZiel(s, "Kunden Liste");
+        EXPECT_EQ(s.Zielanzahl, c.ziel) << c.key;
+        s.rsZiel.Requery();
+        SatzzahlKey(s, "Kunden Liste");
+        EXPECT_EQ(s.Keyanzahl, c.keyanzahl) << c.key;
+        EXPECT_EQ(s.rsNeusatz.State(), kStateClosed);
+    }
+}
+
+TEST_F(SatzzahlTest, AnEmptyImportTableCountsZeroWithoutAQuery) {
+    s.rsImport.Open("[Leer]", &s.conImport, kOpenDynamic, kLockOptimistic, 0);
+    s.Importanzahl = 7;
+    // The table name is wrong on purpose: a query would raise 3078.
+    SatzzahlImport(s, "gibt es nicht");
+    EXPECT_EQ(s.Importanzahl, 0);
+}
+
+TEST_F(SatzzahlTest, TheAutoValueFieldNamesTheCountColumnWhenSet) {
+    OpenBoth("Kunden Liste");
+    s.Autowertfeld = "Kd Nr";
+    SatzzahlZiel(s, "Kunden Liste");
+    EXPECT_EQ(s.Zielanzahl, 3);
+}
+
+}  // namespace
+}  // namespace feldwerk::data

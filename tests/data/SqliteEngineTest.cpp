@@ -1,0 +1,321 @@
+#include "data/SqliteEngine.h"
+
+#include <gtest/gtest.h>
+
+#include "TestDatabase.h"
+#include "data/Connection.h"
+#include "data/DataError.h"
+#include "data/DateTime.h"
+#include "data/Recordset.h"
+#include "data/ValueText.h"
+
+namespace feldwerk::data {
+namespace {
+
+using testing::RunSql;
+using testing::TempDir;
+
+template <class F>
+long ErrorOf(F&& f) {
+    try {
+        f();
+    } catch (const DataError& e) {
+        return e.Number();
+    }
+    return 0;
+}
+
+Date Day(int y, int m, int d, int hh = 0, int mm = 0, int ss = 0) {
+    return *DateFromCivil({y, m, d, hh, mm, ss});
+}
+
+class SqliteEngineTest : public ::testing::Test {
+  protected:
+    void Open(const std::string& script) {
+        RunSql(file, script);
+        testing::OpenFile(con, file);
+    }
+    // The values of one column over every record the query yields.
+    std::vector<Value> Column(const std::string& query, std::size_t column) {
+        Recordset rs;
+        rs.Open(query, &con, kOpenDynamic, kLockOptimistic, 0);
+        std::vector<Value> out;
+        for (; !rs.Eof(); rs.MoveNext()) out.push_back(rs.GetFields().Item(column).GetValue());
+        return out;
+    }
+    TempDir dir;
+    std::string file = dir.File("d.sqlite");
+    Connection con;
+};
+
+struct RoundTripCase {
+    const char* declared;
+    Value value;
+};
+
+class SqliteRoundTripTest : public SqliteEngineTest,
+                            public ::testing::WithParamInterface<RoundTripCase> {};
+
+TEST_P(SqliteRoundTripTest, WhatIsWrittenReadsBackTheSameAfterReopening) {
+    const auto& c = GetParam();
+    Open(std::string("CREATE TABLE t (id INTEGER PRIMARY KEY, v ") + c.declared + ");");
+    {
+        Recordset rs;
+        rs.Open("[t]", &con, kOpenDynamic, kLockOptimistic, 0);
+        rs.AddNew();
+        rs.GetFields().Item("v").SetValue(c.value);
+        rs.Update();
+        rs.AddNew();
+        rs.GetFields().Item("v").SetValue(Value::Null());
+        rs.Update();
+    }
+    con.Close();
+    testing::OpenFile(con, file);
+    auto values = Column("[t]", 1);
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_EQ(values[0], c.value) << c.declared << ": " << ToText(values[0]);
+    EXPECT_TRUE(values[1].IsNull()) << c.declared;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryType, SqliteRoundTripTest,
+    ::testing::Values(
+        RoundTripCase{"GUID", Value::Id(Guid{"{6F9619FF-8B86-D011-B42D-00C04FC964FF}"})},
+        RoundTripCase{"BOOLEAN", Value::Boolean(true)},
+        RoundTripCase{"BOOLEAN", Value::Boolean(false)}, RoundTripCase{"BYTE", Value::Byte(255)},
+        RoundTripCase{"SMALLINT", Value::Int16(-32768)},
+        RoundTripCase{"INTEGER", Value::Int32(2147483647)},
+        RoundTripCase{"BIGINT", Value::Int64(9007199254740993LL)},
+        RoundTripCase{"SINGLE", Value::Single(1.5f)}, RoundTripCase{"DOUBLE", Value::Double(0.1)},
+        RoundTripCase{"CURRENCY", Value::Money(Currency{-123456789})},
+        RoundTripCase{"DECIMAL(20,4)", Value::Dec(Decimal{"12345678901234567.8901"})},
+        RoundTripCase{"DECIMAL", Value::Dec(Decimal{"-0.5"})},
+        RoundTripCase{"DATETIME", Value::When(Day(1850, 3, 1, 13, 45, 7))},
+        RoundTripCase{"DATETIME", Value::When(Day(9999, 12, 31, 23, 59, 59))},
+        RoundTripCase{"VARCHAR(20)", Value::Text("Ärger mit O'Neil")},
+        RoundTripCase{"VARCHAR(20)", Value::Text("")},
+        RoundTripCase{"MEMO", Value::Text(std::string(100000, 'x'))},
+        RoundTripCase{"BLOB", Value::Blob(Bytes{0, 1, 2, 255, 0})},
+        RoundTripCase{"VARBINARY(4)", Value::Blob(Bytes{9, 8})}));
+
+TEST_F(SqliteEngineTest, ValuesAreReadFromEveryStorageFormTheirTypeAccepts) {
+    Open(
+        "CREATE TABLE t (d DATETIME, c CURRENCY, n NUMERIC, b BOOLEAN, g GUID, i INTEGER);"
+        "INSERT INTO t VALUES ('2004-02-01', 12, 2.5, 7, "
+        "'6f9619ff-8b86-d011-b42d-00c04fc964ff', 4294967296);"
+        "INSERT INTO t VALUES ('2004-02-01T13:45:10.250', '12.3456', '1.10', 0, NULL, 3.0);"
+        "INSERT INTO t VALUES (2453036.5, 0.30000000000000004, 10, 1, NULL, -1);");
+    auto d = Column("[t]", 0);
+    EXPECT_EQ(d[0], Value::When(Day(2004, 2, 1)));
+    EXPECT_EQ(ToText(d[1]), "01.02.2004 13:45:10");
+    EXPECT_EQ(d[2], Value::When(Day(2004, 2, 1)));
+    auto c = Column("[t]", 1);
+    EXPECT_EQ(c[0], Value::Money(Currency{120000}));
+    EXPECT_EQ(c[1], Value::Money(Currency{123456}));
+    EXPECT_EQ(c[2], Value::Money(Currency{3000}));
+    auto n = Column("[t]", 2);
+    EXPECT_EQ(n[0], Value::Dec(Decimal{"2.5"}));
+    EXPECT_EQ(n[1], Value::Dec(Decimal{"1.1"}));
+    EXPECT_EQ(n[2], Value::Dec(Decimal{"10"}));
+    auto b = Column("[t]", 3);
+    EXPECT_EQ(
+        b, (std::vector<Value>{Value::Boolean(true), Value::Boolean(false), Value::Boolean(true)}));
+    EXPECT_EQ(Column("[t]", 4)[0], Value::Id(Guid{"{6F9619FF-8B86-D011-B42D-00C04FC964FF}"}));
+    auto i = Column("[t]", 5);
+    EXPECT_EQ(i[0], Value::Int64(4294967296LL));
+    EXPECT_EQ(i[1], Value::Int32(3));
+    EXPECT_EQ(i[2], Value::Int32(-1));
+}
+
+TEST_F(SqliteEngineTest, ActualSizeDependsOnTypeAndValueNotOnHowTheCellIsStored) {
+    Open(
+        "CREATE TABLE t (i INTEGER, d DATETIME, s VARCHAR(10));"
+        "INSERT INTO t VALUES (3, '2004-02-01 00:00:00', 'abc');"
+        "INSERT INTO t VALUES (3.0, 2453037.5, 'äöü');");
+    Recordset rs;
+    rs.Open("[t]", &con);
+    std::vector<long> first, second;
+    for (std::size_t k = 0; k < 3; ++k) first.push_back(rs.GetFields().Item(k).ActualSize());
+    rs.MoveNext();
+    for (std::size_t k = 0; k < 3; ++k) second.push_back(rs.GetFields().Item(k).ActualSize());
+    EXPECT_EQ(first, (std::vector<long>{4, 16, 3}));
+    EXPECT_EQ(second, first);
+}
+
+TEST_F(SqliteEngineTest, KeyQueriesFindExactlyTheMatchingRecords) {
+    Open(
+        "CREATE TABLE Kunden (KdNr INTEGER, Name VARCHAR(30), Aktiv BOOLEAN, Seit DATETIME, "
+        "Preis CURRENCY, Kennung GUID, Notiz MEMO);"
+        "INSERT INTO Kunden VALUES (4711, 'O''Neil', 1, '2004-02-01 00:00:00', 12.5, "
+        "'{6F9619FF-8B86-D011-B42D-00C04FC964FF}', 'a [b] and c');"
+        "INSERT INTO Kunden VALUES (4711, 'Meier', 0, '2003-12-24 13:45:00', 3, NULL, '');"
+        "INSERT INTO Kunden VALUES (4712, 'MEIER', 1, NULL, NULL, NULL, NULL);"
+        "INSERT INTO Kunden VALUES (4713, 'ärger', 0, NULL, NULL, NULL, NULL);"
+        "INSERT INTO Kunden VALUES (4714, '50°C', 0, NULL, NULL, NULL, NULL);"
+        "INSERT INTO Kunden VALUES (4715, '', 0, NULL, NULL, NULL, NULL);");
+    struct Case {
+        std::string query;
+        std::vector<std::int32_t> numbers;
+    } cases[] = {
+        {"Select * from [Kunden] where ((([KdNr]) = 4711)) and [Name] LIKE 'O%Neil';", {4711}},
+        {"Select * from [Kunden] where [Name] = 'Meier';", {4711, 4712}},
+        {"Select * from [Kunden] where [Name] = 'ÄRGER';", {4713}},
+        {"Select * from [Kunden] where [Name] LIKE '50%C';", {4714}},
+        {"Select * from [Kunden] where [Name] = '';", {4715}},
+        {"Select * from [Kunden] where [Aktiv] = -1;", {4711, 4712}},
+        {"Select * from [Kunden] where [Aktiv] = 0 and ((([KdNr]) = 4711));", {4711}},
+        {"Select * from [Kunden] where [Seit] = #02/01/2004 00:00:00#;", {4711}},
+        {"Select * from [Kunden] where [Seit] = #12/24/2003 13:45:00#;", {4711}},
+        {"Select * from [Kunden] where (([Preis]) = 12.5);", {4711}},
+        {"Select * from [Kunden] where (([Kennung]) = '{6f9619ff-8b86-d011-b42d-00c04fc964ff}');",
+         {4711}},
+        {"Select * from [Kunden] where (([Notiz]) = 'a [b] and c');", {4711}},
+        {"Select * from [Kunden] where ((([KdNr]) = 9999));", {}},
+        {"[Kunden]", {4711, 4711, 4712, 4713, 4714, 4715}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::int32_t> got;
+        for (const auto& v : Column(c.query, 0)) got.push_back(v.AsInt32());
+        EXPECT_EQ(got, c.numbers) << c.query;
+    }
+}
+
+TEST_F(SqliteEngineTest, TheTextKeyHashKeepsInStepWithOurWritesAndOtherProcesses) {
+    Open(
+        "CREATE TABLE a (ArtNr VARCHAR(20), Menge INTEGER);"
+        "INSERT INTO a VALUES ('A-1', 1), ('A-2', 2);");
+    const std::string query = "Select * from [a] where [ArtNr] = 'a-3';";
+    EXPECT_TRUE(Column(query, 1).empty());  // builds the hash
+    {
+        Recordset rs;
+        rs.Open("[a]", &con);
+        rs.AddNew();
+        rs.GetFields().Item(0).SetValue(Value::Text("A-3"));
+        rs.GetFields().Item(1).SetValue(Value::Int32(3));
+        rs.Update();
+        // A key changed by an update is found under its new value only.
+        rs.MoveFirst();
+        rs.GetFields().Item(0).SetValue(Value::Text("A-9"));
+        rs.Update();
+    }
+    EXPECT_EQ(Column(query, 1), (std::vector<Value>{Value::Int32(3)}));
+    EXPECT_EQ(Column("Select * from [a] where [ArtNr] = 'A-9';", 1),
+              (std::vector<Value>{Value::Int32(1)}));
+    EXPECT_TRUE(Column("Select * from [a] where [ArtNr] = 'A-1';", 1).empty());
+
+    RunSql(file, "INSERT INTO a VALUES ('A-4', 4); UPDATE a SET ArtNr = 'A-5' WHERE Menge = 2;");
+    EXPECT_EQ(Column("Select * from [a] where [ArtNr] = 'A-4';", 1),
+              (std::vector<Value>{Value::Int32(4)}));
+    EXPECT_EQ(Column("Select * from [a] where [ArtNr] = 'A-5';", 1),
+              (std::vector<Value>{Value::Int32(2)}));
+    EXPECT_TRUE(Column("Select * from [a] where [ArtNr] = 'A-2';", 1).empty());
+}
+
+TEST_F(SqliteEngineTest, AnIndexedNumberKeyIsAnsweredThroughTheIndex) {
+    Open(
+        "CREATE TABLE a (Nr INTEGER, Name TEXT); CREATE UNIQUE INDEX ix ON a (Nr);"
+        "INSERT INTO a VALUES (1, 'x'), (2, 'y'), (3, 'Y');");
+    EXPECT_EQ(Column("Select * from [a] where ((([Nr]) = 2)) and [Name] = 'Y';", 1),
+              (std::vector<Value>{Value::Text("y")}));
+    Recordset rs;
+    rs.Open("[a]", &con);
+    rs.GetFields().Item(0).SetValue(Value::Int32(3));
+    EXPECT_EQ(ErrorOf([&] { rs.Update(); }), errc::kDuplicateKey);
+}
+
+TEST_F(SqliteEngineTest, StatementErrorsCarryTheirNumbers) {
+    Open("CREATE TABLE t (n INTEGER, s VARCHAR(3) NOT NULL); INSERT INTO t VALUES (1, 'x');");
+    struct Case {
+        std::string query;
+        long number;
+    } cases[] = {
+        {"[Fehlt]", errc::kNoSuchTable},
+        {"Select * from [Fehlt] where [n] = 1;", errc::kNoSuchTable},
+        {"Select * from [t] where [n] = 1 or [n] = 2;", errc::kSyntax},
+        {"DELETE FROM [t];", errc::kSyntax},
+        {"Select * from [t] where [gibtsnicht] = 1;", errc::kSyntax},
+        {"Select * from [t] where ((([n]) = 'abc'));", errc::kConversion},
+        {"Insert into [t] ([n], [s]) VALUES ('2', 'lang');", errc::kValueTooLong},
+        {"Insert into [t] ([n]) VALUES ('2');", errc::kNullNotAllowed},
+        {"Insert into [t] ([n], [s]) VALUES ('zwei', 'x');", errc::kConversion},
+    };
+    for (const auto& c : cases) {
+        Recordset rs;
+        EXPECT_EQ(ErrorOf([&] { rs.Open(c.query, &con); }), c.number) << c.query;
+    }
+    EXPECT_EQ(Column("[t]", 0).size(), 1u);  // nothing refused was written
+}
+
+TEST_F(SqliteEngineTest, ARecordRolledBackToItsSavepointLeavesTheRecordsBeforeIt) {
+    Open("CREATE TABLE t (n INTEGER, s TEXT); INSERT INTO t VALUES (1, 'a'), (2, 'b');");
+    Recordset rs;
+    rs.Open("[t]", &con);
+    con.BeginRecord();
+    rs.GetFields().Item(1).SetValue(Value::Text("A"));
+    rs.Update();
+    con.ReleaseRecord();
+    rs.MoveNext();
+    con.BeginRecord();
+    rs.GetFields().Item(1).SetValue(Value::Text("B"));
+    rs.Update();
+    rs.AddNew();
+    rs.GetFields().Item(0).SetValue(Value::Int32(3));
+    rs.Update();
+    con.RollbackRecord();
+    con.Commit();
+    rs.Close();
+    con.Close();
+    testing::OpenFile(con, file);
+    EXPECT_EQ(Column("[t]", 1), (std::vector<Value>{Value::Text("A"), Value::Text("b")}));
+}
+
+TEST_F(SqliteEngineTest, ReleasedRecordsReachTheFileAndAnOpenOneNever) {
+    Open("CREATE TABLE t (n INTEGER); INSERT INTO t VALUES (1), (2);");
+    Recordset rs;
+    rs.Open("[t]", &con);
+    con.BeginRecord();
+    rs.GetFields().Item(0).SetValue(Value::Int32(10));
+    rs.Update();
+    con.ReleaseRecord();
+    rs.MoveNext();
+    con.BeginRecord();
+    rs.GetFields().Item(0).SetValue(Value::Int32(20));
+    rs.Update();
+    // The connection goes away with the second record unfinished.
+    rs.Close();
+    con.Close();
+    Connection other;
+    testing::OpenFile(other, file);
+    Recordset check;
+    check.Open("[t]", &other);
+    EXPECT_EQ(check.GetFields().Item(0).GetValue(), Value::Int32(10));
+    check.MoveNext();
+    EXPECT_EQ(check.GetFields().Item(0).GetValue(), Value::Int32(2));
+}
+
+TEST_F(SqliteEngineTest, AWriteOutsideARecordIsCommittedAtOnce) {
+    Open("CREATE TABLE t (n INTEGER); INSERT INTO t VALUES (1);");
+    Recordset rs;
+    rs.Open("[t]", &con);
+    con.BeginRecord();
+    con.ReleaseRecord();  // leaves a group open
+    rs.GetFields().Item(0).SetValue(Value::Int32(5));
+    rs.Update();
+    Connection other;
+    testing::OpenFile(other, file);
+    Recordset check;
+    check.Open("[t]", &other);
+    EXPECT_EQ(check.GetFields().Item(0).GetValue(), Value::Int32(5));
+}
+
+TEST_F(SqliteEngineTest, ViewsAndTablesWithoutRowIdAreRefusedClearly) {
+    Open(
+        "CREATE TABLE w (k TEXT PRIMARY KEY, v INT) WITHOUT ROWID; "
+        "CREATE VIEW s AS SELECT 1 AS x;");
+    Recordset rs;
+    EXPECT_EQ(ErrorOf([&] { rs.Open("[w]", &con); }), errc::kSyntax);
+    EXPECT_EQ(ErrorOf([&] { rs.Open("[s]", &con); }), errc::kSyntax);
+}
+
+}  // namespace
+}  // namespace feldwerk::data
