@@ -16,6 +16,7 @@
 #include "app/ProgramExit.h"
 #include "app/ProgramFolder.h"
 #include "data/Connection.h"
+#include "data/Session.h"
 #include "ui/forms/frmMain.h"
 #include "ui/forms/frmSplash.h"
 #include "ui/qt/MainView.h"
@@ -51,12 +52,14 @@ int Run(int argc, char** argv) {
     context.executableFolder = app::ExecutableFolder();
     context.programFolder =
         app::ResolveProgramFolder(std::getenv("FELDWERK_HOME"), context.executableFolder);
+    data::Session session;
     app::OdbcRegistry registry;
 
     if (!commandLine.empty()) {
         app::ConsoleDialogs dialogs(std::cout);
         forms::frmMain mainWindow(context);
-        forms::frmSplash splash(context, Services(dialogs, registry), mainWindow, commandLine);
+        forms::frmSplash splash(context, session, Services(dialogs, registry), mainWindow,
+                                commandLine);
         splash.Load();  // every non-empty command line ends the program in here
         return app::kExitNormal;
     }
@@ -65,7 +68,7 @@ int Run(int argc, char** argv) {
     qtview::QtExit exit;
     qtview::QtDialogs dialogs(exit);
     forms::frmMain mainWindow(context);
-    forms::frmSplash splash(context, Services(dialogs, registry), mainWindow, commandLine);
+    forms::frmSplash splash(context, session, Services(dialogs, registry), mainWindow, commandLine);
     splash.Load();
     qtview::MainView mainView(mainWindow);
     qtview::SplashView splashView(splash, exit);

@@ -71,10 +71,12 @@ std::string NumberWithSign(long number) {
 }
 
 Fehlermeldungen::Fehlermeldungen(Dialogs& dialogs, const AppContext& context,
+                                 const data::Session& session,
                                  std::function<std::string()> mainCaption,
                                  std::function<void()> unloadWindowsButFirst)
     : dialogs_(dialogs),
       context_(context),
+      session_(session),
       mainCaption_(std::move(mainCaption)),
       unloadWindowsButFirst_(std::move(unloadWindowsButFirst)) {}
 
@@ -83,7 +85,7 @@ std::string Fehlermeldungen::Caption() const {
 }
 
 void Fehlermeldungen::CommonEnding() {
-    if (!context_.Befehlszeile.empty()) {
+    if (!session_.Befehlszeile.empty()) {
         dialogs_.MsgBox("Prüfen Sie evtl. die Batch.cfg!\rProof evtl. your Batch.cfg!",
                         kForeground + kCritical, Caption());
     } else {

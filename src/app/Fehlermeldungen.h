@@ -9,6 +9,7 @@
 #include "app/Dialogs.h"
 #include "app/ErrorInfo.h"
 #include "data/DataError.h"
+#include "data/Session.h"
 
 namespace feldwerk::app {
 
@@ -24,8 +25,9 @@ class Fehlermeldungen {
     // mainCaption gives the main window's caption, the title of the messages.
     // unloadWindowsButFirst unloads the loaded windows, the most recently
     // loaded first, until only the first is left (their unload handling runs).
-    // dialogs and context are not owned and must outlive this object.
-    Fehlermeldungen(Dialogs& dialogs, const AppContext& context,
+    // session.Befehlszeile not empty means a batch run. dialogs, context and
+    // session are not owned and must outlive this object.
+    Fehlermeldungen(Dialogs& dialogs, const AppContext& context, const data::Session& session,
                     std::function<std::string()> mainCaption,
                     std::function<void()> unloadWindowsButFirst);
 
@@ -41,6 +43,7 @@ class Fehlermeldungen {
 
     Dialogs& dialogs_;
     const AppContext& context_;
+    const data::Session& session_;
     std::function<std::string()> mainCaption_;
     std::function<void()> unloadWindowsButFirst_;
 };

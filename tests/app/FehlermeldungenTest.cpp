@@ -176,11 +176,12 @@ TEST(FehlermeldungenTest, EachErrorGetsItsMessagesAndEnding) {
         context.executableFolder = temp.Path() / "bin";
         if (c.programTable) temp.Write("home/JetFehler.txt", c.programTable);
         if (c.executableTable) temp.Write("bin/JetFehler.txt", c.executableTable);
-        context.Befehlszeile = c.batch ? "/batch" : "";
+        data::Session session;
+        session.Befehlszeile = c.batch ? "/batch" : "";
         forms::ScriptedDialogs dialogs;
         int unloads = 0;
         Fehlermeldungen translation(
-            dialogs, context, [] { return std::string(kCaption); }, [&] { ++unloads; });
+            dialogs, context, session, [] { return std::string(kCaption); }, [&] { ++unloads; });
 
         bool returned = false;
         try {

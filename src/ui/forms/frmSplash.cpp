@@ -10,9 +10,10 @@
 
 namespace feldwerk::forms {
 
-frmSplash::frmSplash(app::AppContext& context, StartupServices services, frmMain& main,
-                     std::string commandLine)
+frmSplash::frmSplash(app::AppContext& context, data::Session& session, StartupServices services,
+                     frmMain& main, std::string commandLine)
     : context_(context),
+      session_(session),
       services_(std::move(services)),
       main_(main),
       commandLine_(std::move(commandLine)) {
@@ -53,7 +54,7 @@ void frmSplash::Form_Load() {
     main_.Load();
     const auto logon = app::DetermineLogon(
         dialogs, services_.registry, [&] { return systemName; }, main_.Caption());
-    context_.Anmeldename = logon.anmeldename;
+    session_.Anmeldename = logon.anmeldename;
     main_.Username.SetText(logon.usernameText);
 
     if (services_.makeCurrentFolder) services_.makeCurrentFolder(context_.programFolder);
@@ -70,9 +71,9 @@ void frmSplash::Form_Load() {
 }
 
 void frmSplash::batchverarbeitung() {
-    context_.Befehlszeile = commandLine_;
+    session_.Befehlszeile = commandLine_;
     const std::string title = context_.info.Title();
-    switch (app::ClassifyCommandLine(context_.Befehlszeile)) {
+    switch (app::ClassifyCommandLine(session_.Befehlszeile)) {
         case app::CommandKind::Interactive:
             return;
         case app::CommandKind::Batch:
@@ -81,7 +82,7 @@ void frmSplash::batchverarbeitung() {
             services_.dialogs.MsgBox(app::UsageText(), app::kForeground, title);
             throw app::ProgramExit(app::kExitNormal);
         case app::CommandKind::Invalid:
-            services_.dialogs.MsgBox(app::InvalidArgumentText(context_.Befehlszeile),
+            services_.dialogs.MsgBox(app::InvalidArgumentText(session_.Befehlszeile),
                                      app::kForeground, title);
             throw app::ProgramExit(app::kExitInvalidArgument);
     }

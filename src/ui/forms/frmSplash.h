@@ -12,6 +12,7 @@
 #include "app/AppContext.h"
 #include "app/Dialogs.h"
 #include "app/RegistryView.h"
+#include "data/Session.h"
 #include "ui/forms/ClickableControl.h"
 #include "ui/forms/Form.h"
 #include "ui/forms/Image.h"
@@ -38,10 +39,10 @@ struct StartupServices {
 
 class frmSplash : public Form {
   public:
-    // commandLine is the text after the program name. context and main are
-    // not owned and must outlive the window.
-    frmSplash(app::AppContext& context, StartupServices services, frmMain& main,
-              std::string commandLine);
+    // commandLine is the text after the program name. context, session and
+    // main are not owned and must outlive the window.
+    frmSplash(app::AppContext& context, data::Session& session, StartupServices services,
+              frmMain& main, std::string commandLine);
 
     // Loads the window: runs the start-up sequence. Returns only on an
     // interactive start; every other road throws ProgramExit.
@@ -73,6 +74,7 @@ class frmSplash : public Form {
     void Form_Unload();
 
     app::AppContext& context_;
+    data::Session& session_;
     StartupServices services_;
     frmMain& main_;
     std::string commandLine_;

@@ -46,6 +46,7 @@ class frmSplashTest : public ::testing::Test {
     }
 
     app::AppContext context;
+    data::Session session;
     ScriptedDialogs dialogs;
     testing::FakeRegistry registry;
     std::optional<std::string> version = "2.8";
@@ -57,7 +58,7 @@ class frmSplashTest : public ::testing::Test {
 
 TEST_F(frmSplashTest, InteractiveStartFillsTheWindowAndWaits) {
     frmMain main(context);
-    frmSplash splash(context, Services(), main, "");
+    frmSplash splash(context, session, Services(), main, "");
     EXPECT_EQ(Start(splash), -1);
 
     const std::pair<const Label*, const char*> labels[] = {
@@ -78,8 +79,8 @@ TEST_F(frmSplashTest, InteractiveStartFillsTheWindowAndWaits) {
     EXPECT_FALSE(main.Visible());
     EXPECT_EQ(main.Caption(), "KEMO-Feldwerk Version: 1.2.3");
     EXPECT_EQ(main.Username.Text(), "anna");
-    EXPECT_EQ(context.Anmeldename, "anna");
-    EXPECT_EQ(context.Befehlszeile, "");
+    EXPECT_EQ(session.Anmeldename, "anna");
+    EXPECT_EQ(session.Befehlszeile, "");
     EXPECT_EQ(currentFolders, (std::vector<std::filesystem::path>{"/srv/kemo", "/srv/kemo"}));
     EXPECT_EQ(context.helpFile, "/opt/feldwerk/Hilfe/KEMO-Feldwerk.HLP");
     EXPECT_EQ(main.helpFile, context.helpFile);
@@ -94,7 +95,7 @@ TEST_F(frmSplashTest, ButtonFrameOrKeyUnloadsAndShowsTheMainWindow) {
     };
     for (const auto& go : continues) {
         frmMain main(context);
-        frmSplash splash(context, Services(), main, "");
+        frmSplash splash(context, session, Services(), main, "");
         ASSERT_EQ(Start(splash), -1);
         splash.Show();
         EXPECT_TRUE(splash.Visible());
@@ -137,10 +138,10 @@ TEST_F(frmSplashTest, CommandLineDispatch) {
         batchExit = c.batchExit;
         dialogs.calls.clear();
         frmMain main(context);
-        frmSplash splash(context, Services(), main, c.commandLine);
+        frmSplash splash(context, session, Services(), main, c.commandLine);
         EXPECT_EQ(Start(splash), c.exitCode) << c.commandLine;
         EXPECT_EQ(batchRuns, c.batchRuns) << c.commandLine;
-        EXPECT_EQ(context.Befehlszeile, c.commandLine);
+        EXPECT_EQ(session.Befehlszeile, c.commandLine);
         EXPECT_EQ(main.Username.Text(), "anna") << "the start-up ran first";
         EXPECT_FALSE(splash.Visible());
         if (c.message == nullptr) {
@@ -160,7 +161,7 @@ TEST_F(frmSplashTest, StepsRunInOrderAndAFailedStepEndsAtOnce) {
                      "SOFTWARE\\ODBC\\ODBCINST.INI\\Microsoft Access Driver (*.mdb)", "Driver"}] = {
         "", app::kRegSz};
     frmMain main(context);
-    frmSplash splash(context, Services(), main, "/batch");
+    frmSplash splash(context, session, Services(), main, "/batch");
     EXPECT_EQ(Start(splash), 1);
     ASSERT_EQ(dialogs.calls.size(), 2u);
     EXPECT_EQ(dialogs.calls[0].text,
@@ -172,7 +173,7 @@ TEST_F(frmSplashTest, StepsRunInOrderAndAFailedStepEndsAtOnce) {
     EXPECT_FALSE(main.Loaded());
     EXPECT_TRUE(currentFolders.empty());
     EXPECT_EQ(batchRuns, 0);
-    EXPECT_EQ(context.Befehlszeile, "");
+    EXPECT_EQ(session.Befehlszeile, "");
 }
 
 TEST_F(frmSplashTest, DataSourceIsRegisteredForTheFoundDriver) {
@@ -180,7 +181,7 @@ TEST_F(frmSplashTest, DataSourceIsRegisteredForTheFoundDriver) {
                      "SOFTWARE\\ODBC\\ODBCINST.INI\\Microsoft Access-Treiber (*.mdb)", "Driver"}] =
         {"/usr/lib/de.so", app::kRegSz};
     frmMain main(context);
-    frmSplash splash(context, Services(), main, "");
+    frmSplash splash(context, session, Services(), main, "");
     EXPECT_EQ(Start(splash), -1);
     EXPECT_EQ(registry.writtenKeys,
               (std::vector<std::string>{"SOFTWARE\\ODBC\\ODBC.INI\\KEMO-Access",
@@ -197,15 +198,15 @@ TEST_F(frmSplashTest, LogonNameFromTheRegistryOrTheEnd) {
         registry.values[{Hive::LocalMachine, "System\\CurrentControlSet\\Control", "CurrentUser"}] =
             {"bob", app::kRegSz};
         frmMain main(context);
-        frmSplash splash(context, Services(), main, "");
+        frmSplash splash(context, session, Services(), main, "");
         EXPECT_EQ(Start(splash), -1);
         EXPECT_EQ(main.Username.Text(), "bob");
-        EXPECT_EQ(context.Anmeldename, "");
+        EXPECT_EQ(session.Anmeldename, "");
     }
     registry.values.clear();
     currentFolders.clear();
     frmMain main(context);
-    frmSplash splash(context, Services(), main, "");
+    frmSplash splash(context, session, Services(), main, "");
     EXPECT_EQ(Start(splash), 1);
     ASSERT_EQ(dialogs.calls.size(), 1u);
     EXPECT_EQ(dialogs.calls[0].text,

@@ -16,19 +16,24 @@ namespace {
 
 class SplashViewTest : public ::testing::Test {
   protected:
-    SplashViewTest()
-        : splash(context,
-                 forms::StartupServices{
-                     dialogs, registry, [] { return std::optional<std::string>("2.8"); },
-                     [] { return std::optional<std::string>("anna"); }, nullptr, nullptr},
-                 main, "") {
+    SplashViewTest() : splash(context, session, Services(), main, "") {
         context.info.major = 4;
         context.info.minor = 5;
         context.info.revision = 6;
         splash.Load();
     }
 
+    forms::StartupServices Services() {
+        return {dialogs,
+                registry,
+                [] { return std::optional<std::string>("2.8"); },
+                [] { return std::optional<std::string>("anna"); },
+                nullptr,
+                nullptr};
+    }
+
     app::AppContext context;
+    data::Session session;
     forms::ScriptedDialogs dialogs;
     testing::FakeRegistry registry;
     forms::frmMain main{context};
@@ -77,12 +82,7 @@ TEST_F(SplashViewTest, WeiterFrameClickOrKeyOpensTheMainWindow) {
     };
     for (const auto& go : continues) {
         forms::frmMain otherMain(context);
-        forms::frmSplash other(
-            context,
-            forms::StartupServices{
-                dialogs, registry, [] { return std::optional<std::string>("2.8"); },
-                [] { return std::optional<std::string>("anna"); }, nullptr, nullptr},
-            otherMain, "");
+        forms::frmSplash other(context, session, Services(), otherMain, "");
         other.Load();
         QtExit exit;
         MainView mainView(otherMain);
