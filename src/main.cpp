@@ -1,11 +1,91 @@
-// The executable: wires the layers together and hands over to the windows.
+// The executable: wires the layers together. A non-empty command line runs
+// without any window, with every message on the console; an empty one starts
+// the windows. "The program ends at once" arrives here as ProgramExit.
 #include <QApplication>
-#include <QMainWindow>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <system_error>
+
+#include "app/AppContext.h"
+#include "app/CommandLine.h"
+#include "app/ConsoleDialogs.h"
+#include "app/LogonName.h"
+#include "app/OdbcRegistry.h"
+#include "app/ProgramExit.h"
+#include "app/ProgramFolder.h"
+#include "data/Connection.h"
+#include "data/Session.h"
+#include "ui/forms/frmMain.h"
+#include "ui/forms/frmSplash.h"
+#include "ui/qt/MainView.h"
+#include "ui/qt/QtDialogs.h"
+#include "ui/qt/QtExit.h"
+#include "ui/qt/SplashView.h"
+
+namespace {
+
+using namespace feldwerk;
+
+forms::StartupServices Services(app::Dialogs& dialogs, app::RegistryView& registry) {
+    return forms::StartupServices{
+        dialogs,
+        registry,
+        [] { return std::optional<std::string>(data::DataLayerVersion()); },
+        app::SystemLogonName,
+        [](const std::filesystem::path& folder) {
+            std::error_code ignored;  // a missing folder shows when its files are used
+            std::filesystem::current_path(folder, ignored);
+        },
+        // Stand-in until the batch runner exists: nothing to run, a normal end.
+        [] { return app::kExitNormal; },
+    };
+}
+
+int Run(int argc, char** argv) {
+    const std::string commandLine = app::JoinArguments(argc, argv);
+    app::AppContext context;
+    context.info.major = FELDWERK_VERSION_MAJOR;
+    context.info.minor = FELDWERK_VERSION_MINOR;
+    context.info.revision = FELDWERK_VERSION_PATCH;
+    context.executableFolder = app::ExecutableFolder();
+    context.programFolder =
+        app::ResolveProgramFolder(std::getenv("FELDWERK_HOME"), context.executableFolder);
+    data::Session session;
+    app::OdbcRegistry registry;
+
+    if (!commandLine.empty()) {
+        app::ConsoleDialogs dialogs(std::cout);
+        forms::frmMain mainWindow(context);
+        forms::frmSplash splash(context, session, Services(dialogs, registry), mainWindow,
+                                commandLine);
+        splash.Load();  // every non-empty command line ends the program in here
+        return app::kExitNormal;
+    }
+
+    QApplication application(argc, argv);
+    qtview::QtExit exit;
+    qtview::QtDialogs dialogs(exit);
+    forms::frmMain mainWindow(context);
+    forms::frmSplash splash(context, session, Services(dialogs, registry), mainWindow, commandLine);
+    splash.Load();
+    qtview::MainView mainView(mainWindow);
+    qtview::SplashView splashView(splash, exit);
+    splash.Show();
+    const int code = QApplication::exec();
+    return exit.Pending().value_or(code);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("KEMO-Feldwerk"));
-    window.show();
-    return QApplication::exec();
+    try {
+        return Run(argc, argv);
+    } catch (const feldwerk::app::ProgramExit& exit) {
+        return exit.Code();
+    } catch (const std::exception& e) {
+        std::cerr << "KEMO-Feldwerk: " << e.what() << '\n';
+        return feldwerk::app::kExitFatal;
+    }
 }

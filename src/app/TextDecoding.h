@@ -1,0 +1,21 @@
+// Reading the program's text files: a file that is valid UTF-8 is taken as
+// UTF-8, any other as Windows-1252; lines may end with CR LF, CR or LF.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace feldwerk::app {
+
+bool IsValidUtf8(std::string_view bytes);
+
+// The text as UTF-8: bytes that are valid UTF-8 unchanged (without a leading
+// byte order mark), any other bytes decoded as Windows-1252.
+std::string DecodeFileText(std::string_view bytes);
+
+// The lines of a text, without their line ends; a final line end does not
+// start another line.
+std::vector<std::string> SplitLines(std::string_view text);
+
+}  // namespace feldwerk::app
