@@ -22,6 +22,8 @@ std::unique_ptr<EngineConnection> OpenSqliteDatabase(const OpenRequest& request)
     }
     sqlite3_extended_result_codes(db.get(), 1);
     sqlite3_busy_timeout(db.get(), 5000);
+    // Look-ups jump around the file; a larger page cache saves most reads.
+    sqlite3_exec(db.get(), "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     // Reading the schema is the first real access: it tells a damaged file.
     sqlite3_stmt* probe = nullptr;
     rc = sqlite3_prepare_v2(db.get(), "SELECT count(*) FROM sqlite_schema", -1, &probe, nullptr);
