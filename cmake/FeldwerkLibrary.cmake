@@ -23,6 +23,7 @@ function(feldwerk_tests name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/common)
   target_compile_definitions(${name} PRIVATE
     FELDWERK_SHARED_DATA="${CMAKE_SOURCE_DIR}/../shared/data"
     FELDWERK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"

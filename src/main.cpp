@@ -1,6 +1,7 @@
 // The executable: wires the layers together. A non-empty command line runs
 // without any window, with every message on the console; an empty one starts
 // the windows. "The program ends at once" arrives here as ProgramExit.
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 
 #include "app/AppContext.h"
 #include "app/CommandLine.h"
+#include "app/CommittingDialogs.h"
 #include "app/ConsoleDialogs.h"
 #include "app/LogonName.h"
 #include "app/OdbcRegistry.h"
@@ -56,7 +58,8 @@ int Run(int argc, char** argv) {
     app::OdbcRegistry registry;
 
     if (!commandLine.empty()) {
-        app::ConsoleDialogs dialogs(std::cout);
+        app::ConsoleDialogs console(std::cout);
+        app::CommittingDialogs dialogs(console, session);
         forms::frmMain mainWindow(context);
         forms::frmSplash splash(context, session, Services(dialogs, registry), mainWindow,
                                 commandLine);
@@ -66,7 +69,12 @@ int Run(int argc, char** argv) {
 
     QApplication application(argc, argv);
     qtview::QtExit exit;
-    qtview::QtDialogs dialogs(exit);
+    qtview::QtDialogs qtDialogs(exit);
+    app::CommittingDialogs dialogs(qtDialogs, session);
+    // Whenever the program waits for the user, what it wrote reaches the file
+    // and other programs may write it.
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                     [&session] { app::CommitSession(session); });
     forms::frmMain mainWindow(context);
     forms::frmSplash splash(context, session, Services(dialogs, registry), mainWindow, commandLine);
     splash.Load();

@@ -12,7 +12,7 @@ namespace {
 
 using testing::ConnectionFor;
 using testing::RunSql;
-using testing::TempDir;
+using testing::TempFolder;
 
 long OpenError(const std::string& connectionString) {
     Connection c;
@@ -30,7 +30,7 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 }
 
 TEST(ConnectionTest, OpeningRefusesWhatIsNoDatabaseWithItsNumber) {
-    TempDir dir;
+    TempFolder dir;
     WriteFile(dir.File("leer.mdb"), "");
     WriteFile(dir.File("text.sqlite"), "just some words, not a database at all, sorry");
     std::string damaged = std::string("SQLite format 3") + '\0' + std::string(84, '\xff');
@@ -53,7 +53,7 @@ TEST(ConnectionTest, OpeningRefusesWhatIsNoDatabaseWithItsNumber) {
 }
 
 TEST(ConnectionTest, EngineIsChosenByContentNotByName) {
-    TempDir dir;
+    TempFolder dir;
     RunSql(dir.File("kunden.mdb"), "CREATE TABLE t (a INTEGER);");
     Connection c;
     testing::OpenFile(c, dir.File("kunden.mdb"));
@@ -62,7 +62,7 @@ TEST(ConnectionTest, EngineIsChosenByContentNotByName) {
 }
 
 TEST(ConnectionTest, OpenSchemaListsTablesSystemTablesAndViewsInCatalogueOrder) {
-    TempDir dir;
+    TempFolder dir;
     RunSql(dir.File("d.sqlite"),
            "CREATE TABLE Kunden (KdNr INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT);"
            "CREATE VIEW Sicht AS SELECT * FROM Kunden;"
@@ -83,7 +83,7 @@ TEST(ConnectionTest, OpenSchemaListsTablesSystemTablesAndViewsInCatalogueOrder) 
 }
 
 TEST(ConnectionTest, StateErrorsOfTheConnectionObject) {
-    TempDir dir;
+    TempFolder dir;
     RunSql(dir.File("d.sqlite"), "CREATE TABLE t (a INTEGER);");
     Connection c;
     try {
@@ -111,7 +111,7 @@ TEST(ConnectionTest, StateErrorsOfTheConnectionObject) {
 }
 
 TEST(ConnectionTest, ClosingTheConnectionClosesItsRecordSets) {
-    TempDir dir;
+    TempFolder dir;
     RunSql(dir.File("d.sqlite"), "CREATE TABLE t (a INTEGER); INSERT INTO t VALUES (1);");
     Connection c;
     testing::OpenFile(c, dir.File("d.sqlite"));
@@ -143,7 +143,7 @@ TEST(ConnectionTest, VersionStartsWithTheAdoVersionThatTheCheckExpects) {
 }
 
 TEST(ConnectionTest, ReadModeOpensReadOnlyAndRefusesWritesWith3027) {
-    TempDir dir;
+    TempFolder dir;
     RunSql(dir.File("d.sqlite"), "CREATE TABLE t (a INTEGER); INSERT INTO t VALUES (1);");
     Connection c;
     c.SetConnectionString("DBQ=" + dir.File("d.sqlite") + ";Mode=Read;pwd=;");

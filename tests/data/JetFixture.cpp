@@ -47,20 +47,11 @@ std::string JetSample(std::string_view name) {
     return std::filesystem::is_regular_file(path) ? path.string() : std::string();
 }
 
-JetScratch::JetScratch() {
-    std::random_device seed;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("feldwerk-jet-" + std::to_string(::getpid()) + "-" + std::to_string(seed()));
-    std::filesystem::create_directories(dir_);
-}
-
-JetScratch::~JetScratch() {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-}
+JetScratch::JetScratch() = default;
+JetScratch::~JetScratch() = default;
 
 std::string JetScratch::Copy(const std::string& sample, const std::string& name) const {
-    const auto target = dir_ / name;
+    const auto target = dir_.Path() / name;
     std::filesystem::copy_file(sample, target);
     std::filesystem::permissions(
         target, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
@@ -68,7 +59,7 @@ std::string JetScratch::Copy(const std::string& sample, const std::string& name)
 }
 
 std::string JetScratch::Write(const std::string& name, const std::vector<char>& bytes) const {
-    const auto target = dir_ / name;
+    const auto target = dir_.Path() / name;
     std::ofstream out(target, std::ios::binary);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return target.string();

@@ -3,6 +3,8 @@
 // password. The samples themselves are never written.
 #pragma once
 
+#include "TempFolder.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -28,7 +30,7 @@ class JetScratch {
     std::string Write(const std::string& name, const std::vector<char>& bytes) const;
 
   private:
-    std::filesystem::path dir_;
+    feldwerk::testing::TempFolder dir_;
 };
 
 // The bytes of a file.

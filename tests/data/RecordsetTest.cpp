@@ -10,7 +10,7 @@ namespace feldwerk::data {
 namespace {
 
 using testing::RunSql;
-using testing::TempDir;
+using testing::TempFolder;
 
 template <class F>
 long ErrorOf(F&& f) {
@@ -40,7 +40,7 @@ class RecordsetTest : public ::testing::Test {
         }
         return out;
     }
-    TempDir dir;
+    TempFolder dir;
     Connection con;
 };
 

@@ -8,7 +8,7 @@ namespace feldwerk::data {
 namespace {
 
 using testing::RunSql;
-using testing::TempDir;
+using testing::TempFolder;
 
 struct QueryCase {
     const char* source;
@@ -60,7 +60,7 @@ class SatzzahlTest : public ::testing::Test {
             "Select * from [Kunden Liste] where ((([Kd Nr]) = " + std::to_string(key) + "));");
         s.rsZiel.Open();
     }
-    TempDir dir;
+    TempFolder dir;
     Session s;
 };
 

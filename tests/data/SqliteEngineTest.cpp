@@ -13,7 +13,7 @@ namespace feldwerk::data {
 namespace {
 
 using testing::RunSql;
-using testing::TempDir;
+using testing::TempFolder;
 
 template <class F>
 long ErrorOf(F&& f) {
@@ -43,7 +43,7 @@ class SqliteEngineTest : public ::testing::Test {
         for (; !rs.Eof(); rs.MoveNext()) out.push_back(rs.GetFields().Item(column).GetValue());
         return out;
     }
-    TempDir dir;
+    TempFolder dir;
     std::string file = dir.File("d.sqlite");
     Connection con;
 };

@@ -1,5 +1,4 @@
-// Test fixtures: a temporary folder removed at the end of the test, and
-// SQLite files made from a script, opened through the data layer.
+// Test fixtures: SQLite files made from a script, opened through the data layer.
 #pragma once
 
 #include <sqlite3.h>
@@ -8,30 +7,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "TempFolder.h"
 #include "data/Connection.h"
 #include "data/ConnectionString.h"
 
 namespace feldwerk::testing {
-
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "feldwerk-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-
-  private:
-    std::filesystem::path path_;
-};
 
 // Runs an SQL script on a SQLite file (created when missing), outside the data layer.
 inline void RunSql(const std::string& file, const std::string& script) {

@@ -26,6 +26,8 @@ class TempFolder {
     TempFolder& operator=(const TempFolder&) = delete;
 
     const std::filesystem::path& Path() const noexcept { return path_; }
+    // The path of a file below the folder, as text.
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
 
     // Writes bytes into a file below the folder, creating its folders.
     std::filesystem::path Write(const std::filesystem::path& name, const std::string& bytes) const {

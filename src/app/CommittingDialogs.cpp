@@ -1,0 +1,35 @@
+#include "app/CommittingDialogs.h"
+
+#include "data/DataError.h"
+
+namespace feldwerk::app {
+
+void CommitSession(data::Session& session) noexcept {
+    for (auto* c : {&session.conZiel, &session.conImport}) {
+        if (c->State() != data::kStateOpen) continue;
+        try {
+            c->Commit();
+        } catch (const data::DataError&) {
+            // The file stays as it was; the next write reports the cause.
+        }
+    }
+}
+
+int CommittingDialogs::MsgBox(std::string_view prompt, int style, std::string_view title) {
+    CommitSession(session_);
+    return inner_.MsgBox(prompt, style, title);
+}
+
+int CommittingDialogs::MsgBoxAt(std::string_view prompt, int style, std::string_view title, int x,
+                                int y) {
+    CommitSession(session_);
+    return inner_.MsgBoxAt(prompt, style, title, x, y);
+}
+
+std::string CommittingDialogs::InputBox(std::string_view prompt, std::string_view title,
+                                        bool masked) {
+    CommitSession(session_);
+    return inner_.InputBox(prompt, title, masked);
+}
+
+}  // namespace feldwerk::app
