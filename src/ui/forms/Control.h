@@ -28,6 +28,14 @@ class Control {
     int Width() const noexcept { return width_; }
     int Height() const noexcept { return height_; }
     void Move(int left, int top, int width, int height);
+    // Colours as 0xRRGGBB; kDefaultColour leaves the toolkit's own.
+    static constexpr int kDefaultColour = -1;
+    int BackColor() const noexcept { return backColor_; }
+    void SetBackColor(int rgb) { Assign(backColor_, rgb); }
+    int ForeColor() const noexcept { return foreColor_; }
+    void SetForeColor(int rgb) { Assign(foreColor_, rgb); }
+    const std::string& ToolTipText() const noexcept { return toolTip_; }
+    void SetToolTipText(std::string text) { Assign(toolTip_, std::move(text)); }
 
     // Called after every change of a property (the view's mirror).
     void SetObserver(std::function<void()> observer) { observer_ = std::move(observer); }
@@ -52,6 +60,9 @@ class Control {
     int top_ = 0;
     int width_ = 0;
     int height_ = 0;
+    int backColor_ = kDefaultColour;
+    int foreColor_ = kDefaultColour;
+    std::string toolTip_;
     std::function<void()> observer_;
 };
 
