@@ -15,8 +15,9 @@ int HalfEven(double v) {
     return static_cast<int>(r);
 }
 
+// Fractions of twips are rounded as every conversion to a whole number is.
 int Nearest(double v) {
-    return static_cast<int>(std::lround(v));
+    return HalfEven(v);
 }
 
 Rect RightOf(const Rect& neighbour, int gap, int width, int top, int height) {

@@ -50,8 +50,8 @@ struct VergleichLayout {
     int largeChange = 0;  // rows that fit into the frame, less one
 };
 
-// The layout for a screen of the given size in twips. Column widths are
-// rounded half to even; the other fractions to the nearest twip.
+// The layout for a screen of the given size in twips. Fractions are rounded
+// to the nearest twip, halves to even.
 VergleichLayout ComputeLayout(int screenWidth, int screenHeight,
                               const VergleichDesign& design = {});
 
