@@ -1,5 +1,7 @@
 #include "batch/BatchRule.h"
 
+#include "data/ConnectionString.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -11,13 +13,6 @@ constexpr std::size_t kMarkLength = kExcludeMark.size();
 
 RuleLineResult Fail(RuleError error) {
     return {{}, error};
-}
-
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
 }
 
 // Key names run from the first "#" after the table to the first "§" of the
@@ -109,33 +104,7 @@ RuleLineResult ParseRuleLine(std::string_view line) {
 }
 
 std::string RulePathText(std::string_view databaseText) {
-    constexpr std::string_view kPrefix = "odbc:";
-    if (!databaseText.starts_with(kPrefix)) return std::string(databaseText);
-    // The prefix must not hide a PWD key right behind it.
-    databaseText.remove_prefix(kPrefix.size());
-    std::string out;
-    std::size_t i = 0;
-    while (i < databaseText.size()) {
-        std::size_t end = i;
-        bool braced = false;
-        while (end < databaseText.size() && (braced || databaseText[end] != ';')) {
-            if (databaseText[end] == '{')
-                braced = true;
-            else if (databaseText[end] == '}')
-                braced = false;
-            ++end;
-        }
-        const std::string_view piece = databaseText.substr(i, end - i);
-        const std::size_t eq = piece.find('=');
-        std::string key = Lower(piece.substr(0, eq == npos ? 0 : eq));
-        key.erase(std::remove(key.begin(), key.end(), ' '), key.end());
-        if (key != "pwd" && key != "password") {
-            if (!out.empty() && out.back() != ';') out += ';';
-            out += piece;
-        }
-        i = end + 1;
-    }
-    return std::string(kPrefix) + out;
+    return data::OdbcTextWithoutPassword(databaseText);
 }
 
 ComposedRule ComposeRuleLine(std::string_view targetDatabase, std::string_view importDatabase,
