@@ -9,23 +9,6 @@ namespace {
 
 using data::Value;
 
-bool IsNumeric(const Value& v) {
-    switch (v.kind()) {
-        case Value::Kind::Boolean:
-        case Value::Kind::Byte:
-        case Value::Kind::Int16:
-        case Value::Kind::Int32:
-        case Value::Kind::Int64:
-        case Value::Kind::Single:
-        case Value::Kind::Double:
-        case Value::Kind::Currency:
-        case Value::Kind::Decimal:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // Yes/No as the number it stands for, so that true equals -1.
 Value AsNumber(const Value& v) {
     if (v.kind() == Value::Kind::Boolean) return Value::Int16(v.AsBool() ? -1 : 0);
@@ -36,7 +19,8 @@ Value AsNumber(const Value& v) {
 
 bool ValuesUnequal(const Value& target, const Value& import) {
     if (target.IsNull() || import.IsNull()) return false;
-    if (IsNumeric(target) && IsNumeric(import)) {
+    if ((target.IsNumber() || target.kind() == Value::Kind::Boolean) &&
+        (import.IsNumber() || import.kind() == Value::Kind::Boolean)) {
         // The exact decimal value, so 3, 3.0 and currency 3 are equal.
         return data::sql::EqualityKey(AsNumber(target)) != data::sql::EqualityKey(AsNumber(import));
     }

@@ -11,22 +11,6 @@ namespace {
 
 using data::Value;
 
-bool IsNumberKind(const Value& v) {
-    switch (v.kind()) {
-        case Value::Kind::Byte:
-        case Value::Kind::Int16:
-        case Value::Kind::Int32:
-        case Value::Kind::Int64:
-        case Value::Kind::Single:
-        case Value::Kind::Double:
-        case Value::Kind::Currency:
-        case Value::Kind::Decimal:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // Digits with an optional sign: the only text of a text field that may stand
 // unquoted (the data layer converts it to the column's type). A comma
 // number is no valid SQL, so it stays a quoted text.
@@ -81,7 +65,7 @@ std::string KeyCondition(const KeyEntry& entry) {
         case data::adtype::kDBTimeStamp:
             return "[" + name + "] = #" + KeyDateText(entry.value) + "#";
         case data::adtype::kInteger:
-            if (IsNumberKind(entry.value)) {
+            if (entry.value.IsNumber()) {
                 return "((([" + name + "]) = " + data::SqlNumberText(entry.value) + "))";
             }
             if (IsPlainInteger(text)) return "((([" + name + "]) = " + text + "))";
@@ -89,7 +73,7 @@ std::string KeyCondition(const KeyEntry& entry) {
         case data::adtype::kGuid:
             return Quoted(name, text);
         default:
-            if (IsNumberKind(entry.value)) {
+            if (entry.value.IsNumber()) {
                 return "(([" + name + "]) = " + data::SqlNumberText(entry.value) + ")";
             }
             if (IsPlainInteger(text)) return "(([" + name + "]) = " + text + ")";

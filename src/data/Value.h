@@ -92,6 +92,12 @@ class Value {
         auto k = kind();
         return k == Kind::Byte || k == Kind::Int16 || k == Kind::Int32 || k == Kind::Int64;
     }
+    // Any kind of number: the integer widths, Single, Double, Currency, Decimal.
+    bool IsNumber() const noexcept {
+        auto k = kind();
+        return IsInteger() || k == Kind::Single || k == Kind::Double || k == Kind::Currency ||
+               k == Kind::Decimal;
+    }
     // Any integer kind widened; requires IsInteger() or Boolean (true reads -1).
     std::int64_t IntegerValue() const;
 
