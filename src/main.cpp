@@ -60,7 +60,7 @@ int Run(int argc, char** argv) {
     if (!commandLine.empty()) {
         app::ConsoleDialogs console(std::cout);
         app::CommittingDialogs dialogs(console, session);
-        forms::frmMain mainWindow(context);
+        forms::frmMain mainWindow(context, dialogs, session);
         forms::frmSplash splash(context, session, Services(dialogs, registry), mainWindow,
                                 commandLine);
         splash.Load();  // every non-empty command line ends the program in here
@@ -75,7 +75,7 @@ int Run(int argc, char** argv) {
     // and other programs may write it.
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
                      [&session] { app::CommitSession(session); });
-    forms::frmMain mainWindow(context);
+    forms::frmMain mainWindow(context, dialogs, session);
     forms::frmSplash splash(context, session, Services(dialogs, registry), mainWindow, commandLine);
     splash.Load();
     qtview::MainView mainView(mainWindow);

@@ -36,7 +36,7 @@ class SplashViewTest : public ::testing::Test {
     data::Session session;
     forms::ScriptedDialogs dialogs;
     testing::FakeRegistry registry;
-    forms::frmMain main{context};
+    forms::frmMain main{context, dialogs, session};
     forms::frmSplash splash;
 };
 
@@ -81,7 +81,7 @@ TEST_F(SplashViewTest, WeiterFrameClickOrKeyOpensTheMainWindow) {
         },
     };
     for (const auto& go : continues) {
-        forms::frmMain otherMain(context);
+        forms::frmMain otherMain(context, dialogs, session);
         forms::frmSplash other(context, session, Services(), otherMain, "");
         other.Load();
         QtExit exit;
