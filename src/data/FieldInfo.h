@@ -51,4 +51,11 @@ struct FieldInfo {
 // True for the type codes whose values are texts compared without regard to case.
 bool IsTextType(int adoType) noexcept;
 
+// True for the integer, floating point and currency types (not Decimal).
+bool IsNumberType(int adoType) noexcept;
+
+// The ADO size of a value of a fixed-size type (11 → 2, 3 → 4, 135 → 16, ...);
+// 0 for texts, binaries and unknown codes.
+long AdoFixedSize(int adoType) noexcept;
+
 }  // namespace feldwerk::data

@@ -17,22 +17,6 @@ constexpr auto kCommitInterval = std::chrono::seconds(1);
 // How long reads may share one read transaction before other writers get a turn.
 constexpr auto kSnapshotInterval = std::chrono::milliseconds(500);
 
-bool IsNumberType(int type) {
-    switch (type) {
-        case adtype::kSmallInt:
-        case adtype::kInteger:
-        case adtype::kSingle:
-        case adtype::kDouble:
-        case adtype::kCurrency:
-        case adtype::kTinyInt:
-        case adtype::kUnsignedTinyInt:
-        case adtype::kBigInt:
-            return true;
-        default:
-            return false;
-    }
-}
-
 std::string ColumnList(const std::vector<std::size_t>& columns) {
     std::string key;
     for (auto c : columns) key += std::to_string(c) + ",";

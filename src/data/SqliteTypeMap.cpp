@@ -107,31 +107,6 @@ int AffinityType(std::string_view decl) {
     return adtype::kNumeric;
 }
 
-long FixedSize(int type) {
-    switch (type) {
-        case adtype::kBoolean:
-            return 2;
-        case adtype::kUnsignedTinyInt:
-            return 1;
-        case adtype::kSmallInt:
-            return 2;
-        case adtype::kInteger:
-        case adtype::kSingle:
-            return 4;
-        case adtype::kDouble:
-        case adtype::kCurrency:
-        case adtype::kBigInt:
-            return 8;
-        case adtype::kGuid:
-        case adtype::kDBTimeStamp:
-            return 16;
-        case adtype::kNumeric:
-            return 19;
-        default:
-            return 0;
-    }
-}
-
 }  // namespace
 
 FieldInfo MapSqliteColumn(std::string_view name, std::string_view declaredType, bool notNull,
@@ -173,7 +148,7 @@ FieldInfo MapSqliteColumn(std::string_view name, std::string_view declaredType, 
             break;
         default:
             attr |= adattr::kFixed;
-            f.definedSize = FixedSize(type);
+            f.definedSize = AdoFixedSize(type);
             break;
     }
     // A Yes/No field is never nullable, as in Access files.

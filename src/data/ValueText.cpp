@@ -269,32 +269,6 @@ Value ToDate(const Value& v, int t) {
     ThrowValueRefused(v, t);
 }
 
-long FixedSize(int t) {
-    switch (t) {
-        case adtype::kBoolean:
-            return 2;
-        case adtype::kUnsignedTinyInt:
-        case adtype::kTinyInt:
-            return 1;
-        case adtype::kSmallInt:
-            return 2;
-        case adtype::kInteger:
-        case adtype::kSingle:
-            return 4;
-        case adtype::kDouble:
-        case adtype::kCurrency:
-        case adtype::kBigInt:
-            return 8;
-        case adtype::kGuid:
-        case adtype::kDBTimeStamp:
-            return 16;
-        case adtype::kNumeric:
-            return 19;
-        default:
-            return 0;
-    }
-}
-
 // The type a value of this kind naturally belongs to, for sizes in fields of
 // a type this module does not know.
 int NaturalType(Kind k) {
@@ -371,7 +345,7 @@ std::string ToText(const Value& v) {
 
 long ActualSize(int adoType, const Value& v) {
     if (v.IsNull()) return 0;
-    if (const long fixed = FixedSize(adoType); fixed != 0) return fixed;
+    if (const long fixed = AdoFixedSize(adoType); fixed != 0) return fixed;
     switch (v.kind()) {
         case Kind::Text:
             return static_cast<long>(CharCount(v.AsText()));
@@ -379,7 +353,7 @@ long ActualSize(int adoType, const Value& v) {
             return static_cast<long>(v.AsBytes().size());
         default:
             if (IsTextType(adoType)) return static_cast<long>(CharCount(ToText(v)));
-            return FixedSize(NaturalType(v.kind()));
+            return AdoFixedSize(NaturalType(v.kind()));
     }
 }
 

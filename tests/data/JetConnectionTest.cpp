@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ErrorOf.h"
+
 #include "JetFixture.h"
 #include "data/Connection.h"
 #include "data/ConnectionString.h"
@@ -15,15 +17,7 @@ namespace {
 
 using testing::JetSample;
 
-template <class F>
-long ErrorOf(F&& f) {
-    try {
-        f();
-    } catch (const DataError& e) {
-        return e.Number();
-    }
-    return 0;
-}
+using feldwerk::testing::ErrorOf;
 
 struct SqlCase {
     const char* file;

@@ -105,6 +105,7 @@ enum class Damage {
     RandomBytes,       // 64 KiB of noise
     TruncatedMidPage,  // cut inside a page
     TruncatedPages,    // cut after a few whole pages: the header is sound
+    CatalogueLoop,     // cut where libmdb's catalogue reader loops for ever
     NoisyPages,        // sound header, noise from page 1 on
     UnknownVersion,    // Jet signature with a version byte no engine wrote
     WrongPageSize,     // Jet 3 header on a file of 4 KiB pages plus a half
@@ -135,6 +136,8 @@ std::vector<char> Damaged(const std::vector<char>& sound, Damage damage) {
             return {sound.begin(), sound.begin() + 5 * page + 100};
         case Damage::TruncatedPages:
             return {sound.begin(), sound.begin() + 4 * page};
+        case Damage::CatalogueLoop:
+            return {sound.begin(), sound.begin() + 744 * static_cast<long>(page)};
         case Damage::NoisyPages: {
             auto bytes = randomBytes(sound.size());
             std::copy(sound.begin(), sound.begin() + static_cast<long>(page), bytes.begin());
@@ -178,6 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"TruncatedMidPage", "DateTestDatabase.mdb", Damage::TruncatedMidPage,
                    errc::kNotADatabase},
         BrokenCase{"TruncatedPagesJet3", "nwind.mdb", Damage::TruncatedPages, errc::kNotADatabase},
+        BrokenCase{"CatalogueLoopJet3", "nwind.mdb", Damage::CatalogueLoop, errc::kNotADatabase},
         BrokenCase{"TruncatedPagesAce", "ASampleDatabase.accdb", Damage::TruncatedPages,
                    errc::kNotADatabase},
         BrokenCase{"NoisyPagesJet3", "nwind.mdb", Damage::NoisyPages, errc::kNotADatabase},

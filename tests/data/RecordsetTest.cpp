@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ErrorOf.h"
+
 #include "TestDatabase.h"
 #include "data/Connection.h"
 #include "data/DataError.h"
@@ -12,15 +14,7 @@ namespace {
 using testing::RunSql;
 using testing::TempFolder;
 
-template <class F>
-long ErrorOf(F&& f) {
-    try {
-        f();
-    } catch (const DataError& e) {
-        return e.Number();
-    }
-    return 0;
-}
+using feldwerk::testing::ErrorOf;
 
 class RecordsetTest : public ::testing::Test {
   protected:

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ErrorOf.h"
+
 #include "TestDatabase.h"
 #include "data/Connection.h"
 #include "data/DataError.h"
@@ -15,15 +17,7 @@ namespace {
 using testing::RunSql;
 using testing::TempFolder;
 
-template <class F>
-long ErrorOf(F&& f) {
-    try {
-        f();
-    } catch (const DataError& e) {
-        return e.Number();
-    }
-    return 0;
-}
+using feldwerk::testing::ErrorOf;
 
 Date Day(int y, int m, int d, int hh = 0, int mm = 0, int ss = 0) {
     return *DateFromCivil({y, m, d, hh, mm, ss});
