@@ -3,6 +3,8 @@
 // the windows. "The program ends at once" arrives here as ProgramExit.
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -13,6 +15,7 @@
 #include "app/CommandLine.h"
 #include "app/CommittingDialogs.h"
 #include "app/ConsoleDialogs.h"
+#include "app/Fehlermeldungen.h"
 #include "app/LogonName.h"
 #include "app/OdbcRegistry.h"
 #include "app/ProgramExit.h"
@@ -21,10 +24,14 @@
 #include "data/Session.h"
 #include "ui/forms/frmMain.h"
 #include "ui/forms/frmSplash.h"
+#include "ui/forms/frmSuchformular.h"
+#include "ui/forms/frmTabellen.h"
 #include "ui/qt/MainView.h"
 #include "ui/qt/QtDialogs.h"
 #include "ui/qt/QtExit.h"
 #include "ui/qt/SplashView.h"
+#include "ui/qt/SuchformularView.h"
+#include "ui/qt/TabellenView.h"
 
 namespace {
 
@@ -76,9 +83,36 @@ int Run(int argc, char** argv) {
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
                      [&session] { app::CommitSession(session); });
     forms::frmMain mainWindow(context, dialogs, session);
+    forms::frmTabellen* loadedTables = nullptr;  // set once the table window exists
+    app::Fehlermeldungen errors(
+        dialogs, context, session, [&mainWindow] { return mainWindow.Caption(); },
+        [&loadedTables] {
+            if (loadedTables) loadedTables->Unload();
+        });
+    forms::frmTabellen tables(context, session, dialogs, mainWindow,
+                              [&errors](const app::ErrorInfo& e) { errors.Fehlerauswertung(e); });
+    loadedTables = &tables;
+    forms::frmSuchformular search(context, session, dialogs, mainWindow,
+                                  qtview::TextWidthIn(QApplication::font()));
+    const auto showHelp = [](const std::filesystem::path& file) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+    };
+    mainWindow.showTables = [&tables] { tables.Show(); };
+    mainWindow.openSearch = [&search] { search.Oeffnen(); };
+    mainWindow.otherWindowsLoaded = [&] { return tables.Loaded() || search.Loaded(); };
+    mainWindow.unloadOtherWindows = [&tables] { tables.Unload(); };
+    mainWindow.showHelp = showHelp;
+    tables.showHelp = showHelp;
+    search.showHelp = showHelp;
+    // The comparison window arrives with its own work; until then a choice
+    // shows nothing further.
+    tables.showComparison = nullptr;
+
     forms::frmSplash splash(context, session, Services(dialogs, registry), mainWindow, commandLine);
     splash.Load();
-    qtview::MainView mainView(mainWindow);
+    qtview::MainView mainView(mainWindow, exit);
+    qtview::TabellenView tablesView(tables, exit);
+    qtview::SuchformularView searchView(search, exit);
     qtview::SplashView splashView(splash, exit);
     splash.Show();
     const int code = QApplication::exec();

@@ -85,7 +85,7 @@ TEST_F(SplashViewTest, WeiterFrameClickOrKeyOpensTheMainWindow) {
         forms::frmSplash other(context, session, Services(), otherMain, "");
         other.Load();
         QtExit exit;
-        MainView mainView(otherMain);
+        MainView mainView(otherMain, exit);
         SplashView view(other, exit);
         other.Show();
         go(view);
