@@ -19,15 +19,14 @@ TabellenView::TabellenView(forms::frmTabellen& model, QtExit& exit, QWidget* par
     setPalette(palette);
     setAutoFillBackground(true);
     QAction* help = menu_.addAction(Q(model_.hilfe.Caption()));
-    top_.addWidget(&check1_);
-    top_.addWidget(&label1_, 1);
-    buttons_.addWidget(&cmdAuswahl_);
-    buttons_.addWidget(&command1_);
-    buttons_.addWidget(&command2_);
-    outer_.setMenuBar(&menu_);
-    outer_.addLayout(&top_);
-    outer_.addWidget(&list1_, 1);
-    outer_.addLayout(&buttons_);
+    grid_.setMenuBar(&menu_);
+    grid_.addWidget(&check1_, 0, 0);
+    grid_.addWidget(&label1_, 0, 1, 1, 2);
+    grid_.addWidget(&list1_, 1, 0, 1, 3);
+    grid_.addWidget(&cmdAuswahl_, 2, 0);
+    grid_.addWidget(&command1_, 2, 1);
+    grid_.addWidget(&command2_, 2, 2);
+    grid_.setRowStretch(1, 1);
     resize(360, 420);
 
     using Origin = forms::ClickableControl::Origin;

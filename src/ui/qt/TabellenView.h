@@ -4,12 +4,11 @@
 #pragma once
 
 #include <QCheckBox>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <QWidget>
 #include <functional>
 
@@ -41,8 +40,7 @@ class TabellenView : public QWidget {
     QLabel label1_{this};
     QListWidget list1_{this};
     QPushButton cmdAuswahl_{this}, command1_{this}, command2_{this};
-    QHBoxLayout top_, buttons_;
-    QVBoxLayout outer_{this};
+    QGridLayout grid_{this};  // last: goes before the widgets it arranges
 };
 
 }  // namespace feldwerk::qtview
