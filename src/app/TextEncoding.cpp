@@ -94,4 +94,18 @@ void WriteTextFile(const std::filesystem::path& file, std::string_view utf8Text)
     }
 }
 
+bool WriteTextFile(const std::filesystem::path& file, const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines) {
+        text += line;
+        text += "\r\n";
+    }
+    try {
+        WriteTextFile(file, std::string_view(text));
+    } catch (const std::filesystem::filesystem_error&) {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace feldwerk::app

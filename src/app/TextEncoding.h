@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace feldwerk::app {
 
@@ -18,5 +19,9 @@ std::string EncodeForFile(std::string_view utf8Text);
 // beside the file and renamed over it, so a failed write leaves the old file
 // as it was. Throws std::filesystem::filesystem_error naming the path.
 void WriteTextFile(const std::filesystem::path& file, std::string_view utf8Text);
+
+// The same for lines, each ended by CR LF; false instead of an exception when
+// the file cannot be written.
+bool WriteTextFile(const std::filesystem::path& file, const std::vector<std::string>& lines);
 
 }  // namespace feldwerk::app

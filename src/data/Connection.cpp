@@ -26,33 +26,6 @@ std::string Lower(std::string_view s) {
                     "Die Verbindung ist geschlossen / the connection is closed");
 }
 
-// An ODBC connection text without any PWD=...; part.
-std::string WithoutPassword(std::string_view odbcText) {
-    std::string out;
-    std::size_t i = 0;
-    while (i < odbcText.size()) {
-        std::size_t end = i;
-        bool braced = false;
-        while (end < odbcText.size() && (braced || odbcText[end] != ';')) {
-            if (odbcText[end] == '{')
-                braced = true;
-            else if (odbcText[end] == '}')
-                braced = false;
-            ++end;
-        }
-        std::string_view piece = odbcText.substr(i, end - i);
-        auto eq = piece.find('=');
-        std::string key = Lower(piece.substr(0, eq == std::string_view::npos ? 0 : eq));
-        key.erase(std::remove(key.begin(), key.end(), ' '), key.end());
-        if (key != "pwd" && key != "password") {
-            if (!out.empty() && out.back() != ';') out += ';';
-            out += piece;
-        }
-        i = end + 1;
-    }
-    return out;
-}
-
 }  // namespace
 
 Connection::Connection() = default;
@@ -130,7 +103,7 @@ std::unique_ptr<Recordset> Connection::OpenSchema(int schema) {
 std::string Connection::DefaultDatabase() const {
     auto parts = ParseConnectionString(connectionString_);
     const std::string& db = parts.dbq;
-    if (db.starts_with("odbc:")) return WithoutPassword(db);
+    if (db.starts_with("odbc:")) return OdbcTextWithoutPassword(db);
     auto slash = db.rfind('/');
     auto dot = db.rfind('.');
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {

@@ -113,6 +113,40 @@ ConnectionStringParts ParseConnectionString(std::string_view text) {
     return parts;
 }
 
+std::string OdbcTextWithoutPassword(std::string_view databaseText) {
+    constexpr std::string_view kPrefix = "odbc:";
+    if (!databaseText.starts_with(kPrefix)) return std::string(databaseText);
+    std::string_view odbc = databaseText.substr(kPrefix.size());
+    std::string out(kPrefix);
+    std::size_t i = 0;
+    bool first = true;
+    while (i < odbc.size()) {
+        // A braced value may hold ";"; the piece ends at the first ";" outside braces.
+        std::size_t end = i;
+        bool braced = false;
+        while (end < odbc.size() && (braced || odbc[end] != ';')) {
+            if (odbc[end] == '{')
+                braced = true;
+            else if (odbc[end] == '}')
+                braced = false;
+            ++end;
+        }
+        std::string_view piece = odbc.substr(i, end - i);
+        auto eq = piece.find('=');
+        std::string key;
+        for (char c : piece.substr(0, eq == std::string_view::npos ? 0 : eq)) {
+            if (c != ' ') key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        if (key != "pwd" && key != "password" && !piece.empty()) {
+            if (!first) out += ';';
+            out += piece;
+            first = false;
+        }
+        i = end + 1;
+    }
+    return out;
+}
+
 std::string FolderOf(std::string_view path) {
     auto p = path.rfind('/');
     return p == std::string_view::npos ? std::string() : std::string(path.substr(0, p));

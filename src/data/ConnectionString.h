@@ -31,6 +31,11 @@ ConnectionStringParts ParseConnectionString(std::string_view text);
 // The path up to, not including, its last "/" ("" when it has none).
 std::string FolderOf(std::string_view path);
 
+// A database text "odbc:" + ODBC connection string without any PWD or
+// PASSWORD part, so that it can be shown or written to a file. Other texts
+// come back unchanged.
+std::string OdbcTextWithoutPassword(std::string_view databaseText);
+
 // Writes one value as a connection string value, braced when needed.
 std::string QuoteConnectionValue(std::string_view value);
 

@@ -67,6 +67,13 @@ TEST(TextEncodingTest, AFailedWriteThrowsAndLeavesTheFolderAsItWas) {
     }
 }
 
+TEST(TextEncodingTest, LinesAreWrittenWithCrLfAndAFailureIsFalse) {
+    testing::TempFolder dir;
+    EXPECT_TRUE(WriteTextFile(dir.Path() / "f.txt", std::vector<std::string>{"ä", "b"}));
+    EXPECT_EQ(dir.Read("f.txt"), "\xE4\r\nb\r\n");
+    EXPECT_FALSE(WriteTextFile(dir.Path() / "fehlt" / "f.txt", std::vector<std::string>{"x"}));
+}
+
 TEST(TextEncodingTest, AWriteProtectedFolderKeepsTheOldFile) {
     if (::geteuid() == 0) GTEST_SKIP() << "root writes into write-protected folders";
     testing::TempFolder dir;

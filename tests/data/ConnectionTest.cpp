@@ -129,6 +129,8 @@ TEST(ConnectionTest, DefaultDatabaseIsThePathWithoutExtensionOrTheOdbcTextWithou
         {"/daten.v2/ziel", "/daten.v2/ziel"},
         {"odbc:DSN=lager;UID=kemo;PWD=geheim", "odbc:DSN=lager;UID=kemo"},
         {"odbc:Driver=PostgreSQL;pwd={a;b};Port=5433", "odbc:Driver=PostgreSQL;Port=5433"},
+        {"odbc:PWD=geheim;DSN=lager", "odbc:DSN=lager"},
+        {"odbc:Password = geheim", "odbc:"},
     };
     for (const auto& c : cases) {
         Connection con;

@@ -1,0 +1,38 @@
+// The key match query: the SQL text that selects the target records whose
+// key fields hold the key values of the current import record, in the Access
+// dialect the data layer parses. Text building only; nothing is executed.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/Value.h"
+
+namespace feldwerk::compare {
+
+// One usable key field: its name, its ADO type code and its (non-Null) value.
+struct KeyEntry {
+    std::string name;
+    int type = 0;
+    data::Value value;
+};
+
+// Replaces every "'", "^", "[" and "°" (in that order) by "%". Returns the
+// prepared text; wildcard is set when any of them occurred.
+std::string PrepareWildcards(std::string_view text, bool& wildcard);
+
+// The date of a key in the form "MM/DD/YYYY HH:MM:SS". A value that is not a
+// date is converted to one first; throws DataError 3421 when it cannot be.
+std::string KeyDateText(const data::Value& value);
+
+// The condition of one key field. Numbers are written with a decimal point;
+// every value that is not written as a number or a date is one quoted
+// literal, so no key value can add to the condition. Throws as KeyDateText.
+std::string KeyCondition(const KeyEntry& entry);
+
+// "Select * from [table] where <cond> and <cond>...;" for a non-empty key
+// list, in list order. Throws as KeyCondition.
+std::string KeyMatchQuery(std::string_view table, const std::vector<KeyEntry>& keys);
+
+}  // namespace feldwerk::compare

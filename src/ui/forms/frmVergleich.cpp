@@ -1,0 +1,344 @@
+#include "ui/forms/frmVergleich.h"
+
+#include "ui/forms/ControlGeometry.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "app/MessageStyle.h"
+#include "app/ProgramExit.h"
+#include "app/ProgramFolder.h"
+#include "app/TextDecoding.h"
+#include "compare/CellWidth.h"
+#include "data/FieldInfo.h"
+#include "data/SatzzahlTabellen.h"
+#include "data/ValueText.h"
+
+namespace feldwerk::forms {
+namespace {
+
+constexpr long kAutoNumber = 16;
+
+void Place(Control& c, const compare::Rect& r) {
+    c.Move(r.left, r.top, r.width, r.height);
+}
+
+std::string CellText(const data::Value& v) {
+    return v.IsNull() ? "  " : data::ToText(v);
+}
+
+}  // namespace
+
+frmVergleich::frmVergleich(VergleichInputs inputs)
+    : inputs_(std::move(inputs)), s_(inputs_.session) {
+    Frame1.SetCaption("Vergleich Datenbank / Compare Database");
+    LabelScrollmodus.SetCaption("Scrollmodus aktiv / Scrolling is aktiv");
+    LabelScrollmodus.SetVisible(false);
+    fldAutomatikmodus.SetText(
+        "Turbomodus aktiv! Feldinhalte werden nicht erneuert! / Turbomode activ! Content of the "
+        "fields will not be refreshed!");
+    fldAutomatikmodus.SetVisible(false);
+    Label2_1.SetCaption("Zieldatenbank / Targetdatabase");
+    Label2_2.SetCaption("Importdatenbank / Importdatabase");
+    Command1.SetCaption("<");
+    Command2.SetCaption(">");
+    Command3.SetCaption("<");
+    Command4.SetCaption(">");
+    Command1.SetToolTipText("vorheriger Satz Zieldatenbank");
+    Command2.SetToolTipText("nächster Satz Zieldatenbank");
+    Command3.SetToolTipText("vorheriger Satz Importdatenbank");
+    Command4.SetToolTipText("nächster Satz Importdatenbank");
+    Vergleich_Start.SetCaption("&Start Vergleich / Compare");
+    Abbruchschalter.SetCaption("&Abbruch/Stop");
+    Abbruchschalter.SetVisible(false);
+    cmdTransfer.SetCaption("Satz &anpassen / Update ");
+    fldAuto.SetToolTipText("gleicht automatisch ab (ohne Rückfragen)");
+    Label1.SetCaption("Automatisch abgleichen");
+    fldanfuegen.SetToolTipText("fügt fehlende Sätze der Zieltabelle nicht an");
+    Label3.SetCaption("Fehlsätze nicht anfügen");
+    Label4.SetCaption("Sätze abgeglichen:");
+    Label4.SetVisible(false);
+
+    bericht.SetCaption("&Bericht Abweichungen");
+    abweichungen.SetCaption("&Abweichungen in Datenbank");
+    einstellungen.SetCaption("&Einstellungen");
+    anfuegenEin.SetCaption("&fehlende Sätze anfügen immer einschalten");
+    anfuegenAus.SetCaption("f&ehlende Sätze anfügen immer ausschalten");
+    batchMitMeldung.SetCaption("&Batchlauf immer mit Abschlußmeldung");
+    batchOhneMeldung.SetCaption("&Batch&lauf immer ohne Abschlußmeldung");
+    batchdatei.SetCaption("&Batchdatei");
+    batchneu.SetCaption("&anfügen einer neuen Regel an batch.cfg");
+    batchganzneu.SetCaption("&batch.cfg ganz neu schreiben");
+    hilfe.SetCaption("&Hilfe");
+    hilfeaufrufen.SetCaption("&Aufrufen");
+
+    fldAuto.SetBackColor(colour::kLightCyan);
+    fldanfuegen.SetBackColor(colour::kLightCyan);
+    // The system's highlight-text colour.
+    Label1.SetBackColor(colour::kWhite);
+    Label3.SetBackColor(colour::kWhite);
+    Label4.SetBackColor(colour::kWhite);
+    Frame1.SetBackColor(colour::kLightGreen);
+    Label2_1.SetBackColor(colour::kRed);
+    Label2_2.SetBackColor(colour::kGreen);
+    LabelScrollmodus.SetBackColor(colour::kOrange);
+
+    Text1.Change = [this] { Text1_Change(); };
+    Text2.Change = [this] { Text2_Change(); };
+    Command1.Click = [this] { Command1_Click(); };
+    Command2.Click = [this] { Command2_Click(); };
+    Command3.Click = [this] { Command3_Click(); };
+    Command4.Click = [this] { Command4_Click(); };
+    Command5.Click = [this] { Command5_Click(); };
+    Command6.Click = [this] { Command6_Click(); };
+    VScroll1.Change = [this] { VScroll1_Change(); };
+    Abbruchschalter.Click = [this] { Abbruchschalter_Click(); };
+    hilfeaufrufen.Click = [this] { hilfeaufrufen_Click(); };
+    Vergleich_Start.Click = [this] { Vergleich_Start_Click(); };
+    cmdTransfer.Click = [this] { cmdTransfer_Click(); };
+}
+
+void frmVergleich::Load() {
+    if (Loaded()) return;
+    SetLoaded(true);
+    Form_Load();
+    Notify();  // the rows exist now
+}
+
+void frmVergleich::Show() {
+    Load();
+    SetVisible(true);
+    Form_Activate();
+}
+
+void frmVergleich::Activate() {
+    Form_Activate();
+}
+
+void frmVergleich::Unload() {
+    if (!Loaded()) return;
+    Form_Unload();
+}
+
+void frmVergleich::ReportDataError(const data::DataError& error) {
+    inputs_.dialogs.MsgBox("Fehler # " + std::to_string(error.Number()) + " wurde ausgelöst von " +
+                               error.Source() + "\r" + error.Description(),
+                           app::kOkOnly, "Fehler");
+}
+
+void frmVergleich::Fatal(const std::string& german, const std::string& english) {
+    inputs_.dialogs.MsgBox(german + "\r" + english, app::kForeground, MainCaption());
+    throw app::ProgramExit(app::kExitFatal);
+}
+
+void frmVergleich::Form_Load() {
+    s_.Abgeglichen = 0;
+    s_.Anzeige = 1;
+    s_.Zielposition = 1;
+    s_.Importposition = 1;
+
+    // Every file is named by its full path, so the current folder stays as it is.
+    helpFile = inputs_.context.helpFile.empty()
+                   ? app::FindDeliveredFile(inputs_.context, "Hilfe") / "KEMO-Feldwerk.HLP"
+                   : inputs_.context.helpFile;
+    backColor_ = colour::kLightCyan;
+    SetCaption(MainCaption());
+
+    fldAuto.SetValue(0);
+    s_.Autowertfeld.clear();
+    ReadFehlsatz();
+    ApplyLayout();
+
+    s_.rsZiel.Requery(-1);
+    s_.rsImport.Requery(-1);
+
+    Zielfelder = static_cast<std::int32_t>(s_.rsZiel.GetFields().Count());
+    Importfelder = static_cast<std::int32_t>(s_.rsImport.GetFields().Count());
+    if (Zielfelder != Importfelder) {
+        Fatal("Felder abweichend (Anzahl)! Programm wird beendet!",
+              "Different fields (count)! Programm will be stopped!");
+    }
+    Feldanzahl = Zielfelder;
+
+    auto& ziel = s_.rsZiel.GetFields();
+    for (std::int32_t i = 0; i < Feldanzahl; ++i) {
+        if (ziel.Item(i).Attributes() == kAutoNumber) s_.Autowertfeld = ziel.Item(i).Name();
+    }
+
+    data::SatzzahlImport(s_, TableName());
+    if (s_.Importanzahl == 0) {
+        Fatal(
+            "Importdatenbank leer oder  ausgewählte Keyfelder enthalten keine Daten! Programm "
+            "wird beendet!",
+            "Importdatabase or keyfields are empty! Programm will be stopped!");
+    }
+
+    rows_.clear();
+    if (Feldanzahl == 0) return;
+    CreateRow(0);
+    VScroll1.SetLargeChange(Frame1.Height() / (Row(0).fldBez.Height() + 30) - 1);
+    Row(0).fldAttrib.SetText(std::to_string(ziel.Item(0).Attributes()));
+    Row(0).fldFeld.SetLocked(true);
+    Row(0).fldType.SetText(std::to_string(ziel.Item(0).Type()));
+
+    auto& import = s_.rsImport.GetFields();
+    for (std::int32_t i = 0; i < Zielfelder; ++i) {
+        if (ziel.Item(i).Type() != import.Item(i).Type()) {
+            const std::string& name = ziel.Item(i).Name();
+            Fatal("Feldertyp für Feld " + name + " abweichend! Programm wird beendet!",
+                  "Different fieldtype  " + name + "! Programm will be stopped!");
+        }
+    }
+    FillRow(0);
+    for (std::int32_t i = 1; i < Feldanzahl; ++i) {
+        CreateRow(i);
+        FillRow(i);
+    }
+    for (std::int32_t i = 0; i < Feldanzahl; ++i) {
+        Row(i).fldBez.SetBackColor(IsAutoValueField(i) ? colour::kRed : colour::kSilver);
+    }
+    VScroll1.SetRange(1, Feldanzahl - 1);
+    VScroll1.SetValue(1);
+    Presets();
+}
+
+void frmVergleich::ReadFehlsatz() {
+    std::ifstream in(inputs_.context.programFolder / "Fehlsatz.txt", std::ios::binary);
+    std::string bytes;
+    if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const auto lines = app::SplitLines(app::DecodeFileText(bytes));
+    const std::string first = lines.empty() ? std::string() : lines.front();
+    if (first == "aus" || first.empty()) fldanfuegen.SetValue(0);
+    if (first == "ein") fldanfuegen.SetValue(1);
+}
+
+void frmVergleich::ApplyLayout() {
+    layout = compare::ComputeLayout(inputs_.screenWidth, inputs_.screenHeight, design);
+    const auto& l = layout;
+    BreiteBez = l.breiteBez;
+    BreiteFeld = l.breiteFeld;
+    BreiteFeld2 = l.breiteFeld2;
+    Place(Frame1, l.frame);
+    Place(Label2_1, l.label2Ziel);
+    Place(Label2_2, l.label2Import);
+    Place(Text1, l.text1);
+    Place(Command1, l.command1);
+    Place(Command2, l.command2);
+    Place(Command5, l.command5);
+    Place(Text2, l.text2);
+    Place(Command3, l.command3);
+    Place(Command4, l.command4);
+    Place(Command6, l.command6);
+    Place(Abbruchschalter, l.abbruch);
+    Place(Vergleich_Start, l.vergleichStart);
+    Place(cmdTransfer, l.transfer);
+    cmdTransfer.SetVisible(false);
+    Place(fldZieldatenbank, l.zieldatenbank);
+    fldZieldatenbank.SetText(s_.rsZiel.ActiveConnection()
+                                 ? s_.rsZiel.ActiveConnection()->DefaultDatabase()
+                                 : std::string());
+    const char* all = "alles anzeigen / show all";
+    Command5.SetCaption(all);
+    Command6.SetCaption(all);
+    Command5.SetToolTipText(
+        "Für alle Sätze der Zieldatenbank die Anzeige ermöglichen / Show all entrees of the "
+        "target database");
+    Command6.SetToolTipText(
+        "Für alle Sätze der Importdatenbank die Anzeige ermöglichen / Show all entrees of the "
+        "import database");
+    Place(fldImportdatenbank, l.importdatenbank);
+    fldImportdatenbank.SetText(s_.rsImport.ActiveConnection()
+                                   ? s_.rsImport.ActiveConnection()->DefaultDatabase()
+                                   : std::string());
+    Place(Label1, l.label1);
+    Place(fldAuto, l.fldAuto);
+    Place(Label3, l.label3);
+    Place(fldanfuegen, l.fldanfuegen);
+    Place(Label4, l.label4);
+    Place(VScroll1, l.vscroll);
+    Place(LabelScrollmodus,
+          {l.attrib.left, l.attrib.top, l.feld2.Right() - l.attrib.left, design.rowHeight});
+    Place(fldAutomatikmodus, {l.feld.left, design.rowTop - design.rowHeight - 30,
+                              l.feld2.Right() - l.feld.left, design.rowHeight});
+}
+
+void frmVergleich::CreateRow(int i) {
+    auto row = std::make_unique<FieldRow>(i);
+    const auto& l = layout;
+    const int top = compare::RowTop(design, i);
+    Place(row->fldAttrib, {l.attrib.left, top, l.attrib.width, l.attrib.height});
+    Place(row->fldType, {l.type.left, top, l.type.width, l.type.height});
+    Place(row->fldSchalter, {l.schalter.left, top, l.schalter.width, l.schalter.height});
+    Place(row->fldBez, {l.bez.left, top, l.bez.width, l.bez.height});
+    Place(row->fldSchalter2, {l.schalter2.left, top, l.schalter2.width, l.schalter2.height});
+    Place(row->fldFeld, {l.feld.left, top, l.feld.width, l.feld.height});
+    Place(row->fldFeld2, {l.feld2.left, top, l.feld2.width, l.feld2.height});
+    row->fldSchalter2.SetBackColor(colour::kLightGreen);
+    row->fldSchalter.Click = [this, i] { fldSchalter_Click(static_cast<std::size_t>(i)); };
+    row->fldSchalter2.Click = [this, i] { fldSchalter2_Click(static_cast<std::size_t>(i)); };
+    rows_.push_back(std::move(row));
+}
+
+void frmVergleich::FillRow(int i) {
+    FieldRow& row = Row(i);
+    auto& ziel = s_.rsZiel.GetFields().Item(i);
+    auto& import = s_.rsImport.GetFields().Item(i);
+    row.fldAttrib.SetText(std::to_string(ziel.Attributes()));
+    row.fldFeld.SetLocked(true);
+    row.fldType.SetText(std::to_string(ziel.Type()));
+    row.fldBez.SetCaption(ziel.Name().empty() ? "  " : ziel.Name());
+    const std::string target = s_.rsZiel.Eof() ? "  " : CellText(ziel.GetValue());
+    row.fldFeld.SetText(target);
+    SetWidth(row.fldFeld, compare::ValueCellWidth(target, BreiteFeld));
+    const std::string importText = CellText(import.GetValue());
+    row.fldFeld2.SetText(importText);
+    SetWidth(row.fldFeld2, compare::ValueCellWidth(importText, BreiteFeld2));
+}
+
+bool frmVergleich::IsAutoValueField(std::size_t i) {
+    auto& f = s_.rsZiel.GetFields().Item(i);
+    return f.Attributes() == kAutoNumber || f.Type() == data::adtype::kGuid;
+}
+
+void frmVergleich::Presets() {
+    for (std::int32_t i = 0; i < Feldanzahl; ++i) {
+        FieldRow& row = Row(i);
+        auto& f = s_.rsZiel.GetFields().Item(i);
+        const bool autoNumber = f.Attributes() == kAutoNumber;
+        const bool guid = f.Type() == data::adtype::kGuid;
+        if (autoNumber || guid || row.fldType.Text() == "205") {
+            row.fldFeld2.SetLocked(true);
+            if (autoNumber) {
+                row.fldSchalter.SetValue(1);
+                row.fldSchalter2.SetValue(0);
+            }
+            if (guid) {
+                row.fldSchalter.SetValue(0);
+                row.fldSchalter2.SetValue(1);
+            }
+        } else {
+            row.fldFeld2.SetLocked(false);
+        }
+        if (f.Type() == data::adtype::kLongVarChar || f.Type() == data::adtype::kLongVarBinary) {
+            row.fldSchalter.SetValue(0);
+            row.fldSchalter.SetEnabled(false);
+        }
+    }
+}
+
+void frmVergleich::Form_Activate() {
+    data::SatzzahlZiel(s_, TableName());
+    Text1.SetText("1");
+    Text2.SetText("1");
+}
+
+void frmVergleich::Form_Unload() {
+    for (data::Recordset* rs : {&s_.rsZiel, &s_.rsImport, &s_.rsNeusatz}) {
+        if (rs->State() == data::kStateOpen) rs->Close();
+    }
+    SetVisible(false);
+    SetLoaded(false);
+    if (inputs_.showTables) inputs_.showTables();
+}
+
+}  // namespace feldwerk::forms

@@ -1,0 +1,98 @@
+#include "ui/qt/BerichtView.h"
+
+#include <QCloseEvent>
+#include <QPalette>
+
+namespace feldwerk::qtview {
+namespace {
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+}  // namespace
+
+BerichtView::BerichtView(forms::frmBericht& model, QtExit& exit, QWidget* parent)
+    : QDialog(parent), model_(model), exit_(exit) {
+    setObjectName("frmBericht");
+    label1_.setObjectName("Label1");
+    list1_.setObjectName("List1");
+    drucken_ = menu_.addAction(Q(model_.drucken.Caption()));
+    schliessen_ = menu_.addAction(Q(model_.schliessen.Caption()));
+    hilfe_ = menu_.addAction(Q(model_.hilfe.Caption()));
+    drucken_->setObjectName("drucken");
+    schliessen_->setObjectName("schließen");
+    hilfe_->setObjectName("hilfe");
+    layout_.setMenuBar(&menu_);
+    layout_.addWidget(&label1_);
+    layout_.addWidget(&list1_);
+    resize(760, 480);
+
+    const auto press = [this](forms::MenuItem& item) {
+        exit_.Guard([&item] { item.Press(forms::ClickableControl::Origin::Person); });
+    };
+    connect(drucken_, &QAction::triggered, this, [this, press] { press(model_.drucken); });
+    connect(schliessen_, &QAction::triggered, this, [this, press] { press(model_.schliessen); });
+    connect(hilfe_, &QAction::triggered, this, [this, press] { press(model_.hilfe); });
+
+    const auto sync = [this] { Sync(); };
+    model_.SetObserver(sync);
+    model_.Label1.SetObserver(sync);
+    model_.List1.SetObserver(sync);
+    Sync();
+}
+
+BerichtView::~BerichtView() {
+    model_.SetObserver(nullptr);
+    model_.Label1.SetObserver(nullptr);
+    model_.List1.SetObserver(nullptr);
+}
+
+void BerichtView::Sync() {
+    setWindowTitle(Q(model_.Caption()));
+    if (model_.BackColor() >= 0) {
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::Window, QColor::fromRgb(model_.BackColor()));
+        setPalette(palette);
+        setAutoFillBackground(true);
+    }
+    label1_.setText(Q(model_.Label1.Caption()));
+    list1_.setToolTip(Q(model_.List1.ToolTipText()));
+    const auto& items = model_.List1.Items();
+    if (shownItems_ != items) {
+        list1_.clear();
+        for (const auto& item : items) list1_.addItem(Q(item));
+        shownItems_ = items;
+    }
+    list1_.setCurrentRow(model_.List1.ListIndex());
+    drucken_->setText(Q(model_.drucken.Caption()));
+    schliessen_->setText(Q(model_.schliessen.Caption()));
+    hilfe_->setText(Q(model_.hilfe.Caption()));
+    setVisible(model_.Visible());
+    if (!model_.Visible() && modalLoop_) modalLoop_->quit();
+}
+
+void BerichtView::RunModal() {
+    // Modality takes effect only when the window is shown anew.
+    hide();
+    setWindowModality(Qt::ApplicationModal);
+    Sync();
+    QEventLoop loop;
+    modalLoop_ = &loop;
+    if (model_.Visible()) loop.exec();
+    modalLoop_ = nullptr;
+    setWindowModality(Qt::NonModal);
+    exit_.RethrowPending();
+}
+
+void BerichtView::reject() {
+    exit_.Guard([this] { model_.schliessen.Press(forms::ClickableControl::Origin::Person); });
+}
+
+void BerichtView::closeEvent(QCloseEvent* event) {
+    // The window goes only through the model, which unloads it.
+    event->ignore();
+    exit_.Guard([this] { model_.schliessen.Press(forms::ClickableControl::Origin::Person); });
+}
+
+}  // namespace feldwerk::qtview

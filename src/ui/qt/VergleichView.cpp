@@ -1,0 +1,224 @@
+#include "ui/qt/VergleichView.h"
+
+#include <QCloseEvent>
+#include <QPalette>
+
+namespace feldwerk::qtview {
+namespace {
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+void Colour(QWidget& widget, int rgb) {
+    if (rgb == forms::Control::kDefaultColour) return;
+    QPalette palette = widget.palette();
+    const QColor colour((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    palette.setColor(QPalette::Base, colour);
+    palette.setColor(QPalette::Window, colour);
+    palette.setColor(QPalette::Button, colour);
+    widget.setPalette(palette);
+    widget.setAutoFillBackground(true);
+}
+
+void Common(QWidget& widget, const forms::Control& c) {
+    widget.setGeometry(VergleichView::Px(c.Left()), VergleichView::Px(c.Top()),
+                       VergleichView::Px(c.Width()), VergleichView::Px(c.Height()));
+    widget.setEnabled(c.Enabled());
+    widget.setToolTip(Q(c.ToolTipText()));
+    Colour(widget, c.BackColor());
+    widget.setVisible(c.Visible());
+}
+
+}  // namespace
+
+VergleichView::VergleichView(forms::frmVergleich& model, QtExit& exit, QWidget* parent)
+    : QWidget(parent), model_(model), exit_(exit) {
+    setObjectName("frmVergleich");
+    layout_.setContentsMargins(0, 0, 0, 0);
+    layout_.setMenuBar(&menuBar_);
+    layout_.addWidget(&client_);
+    frame_.setObjectName("Frame1");
+    frame_.setFrameShape(QFrame::Box);
+    vscroll_.setObjectName("VScroll1");
+
+    auto edit = [this](forms::TextBox& box, QWidget* parent, bool typing) {
+        BindEdit(box, Make<QLineEdit>(parent, box.Name()), typing);
+    };
+    auto label = [this](forms::Label& l, QWidget* parent) {
+        BindLabel(l, Make<QLabel>(parent, l.Name()));
+    };
+    auto button = [this](forms::ClickableControl& b) {
+        BindButton(b, Make<QPushButton>(&client_, b.Name()));
+    };
+    auto& m = model_;
+    label(m.LabelScrollmodus, &frame_);
+    edit(m.fldAutomatikmodus, &frame_, false);
+    label(m.Label2_1, &client_);
+    label(m.Label2_2, &client_);
+    edit(m.Text1, &client_, true);
+    edit(m.Text2, &client_, true);
+    for (auto* b : {&m.Command1, &m.Command2, &m.Command3, &m.Command4, &m.Command5, &m.Command6,
+                    &m.Vergleich_Start, &m.Abbruchschalter, &m.cmdTransfer}) {
+        button(*b);
+    }
+    edit(m.fldZieldatenbank, &client_, false);
+    edit(m.fldImportdatenbank, &client_, false);
+    BindCheck(m.fldAuto, Make<QCheckBox>(&client_, m.fldAuto.Name()));
+    BindCheck(m.fldanfuegen, Make<QCheckBox>(&client_, m.fldanfuegen.Name()));
+    label(m.Label1, &client_);
+    label(m.Label3, &client_);
+    label(m.Label4, &client_);
+
+    Bind(m.Frame1, frame_, [this] { Common(frame_, model_.Frame1); });
+    Bind(m.VScroll1, vscroll_, [this] {
+        const auto& s = model_.VScroll1;
+        Common(vscroll_, s);
+        vscroll_.setRange(s.Min(), s.Max());
+        vscroll_.setSingleStep(s.SmallChange());
+        vscroll_.setPageStep(s.LargeChange());
+        vscroll_.setValue(s.Value());
+    });
+    connect(&vscroll_, &QScrollBar::valueChanged, this, [this](int value) {
+        if (!syncing_) Call([this, value] { model_.VScroll1.SetValue(value); });
+    });
+
+    const std::pair<forms::MenuItem*, std::vector<forms::MenuItem*>> menus[] = {
+        {&m.bericht, {&m.abweichungen}},
+        {&m.einstellungen,
+         {&m.anfuegenEin, &m.anfuegenAus, &m.batchMitMeldung, &m.batchOhneMeldung}},
+        {&m.batchdatei, {&m.batchneu, &m.batchganzneu}},
+        {&m.hilfe, {&m.hilfeaufrufen}},
+    };
+    for (const auto& [top, items] : menus) {
+        auto menu = std::make_unique<QMenu>(Q(top->Caption()));
+        menu->setObjectName(Q(top->Name()));
+        menuBar_.addMenu(menu.get());
+        for (forms::MenuItem* item : items) {
+            QAction* action = menu->addAction(Q(item->Caption()));
+            action->setObjectName(Q(item->Name()));
+            BindMenu(*item, *action);
+        }
+        menus_.push_back(std::move(menu));
+    }
+
+    model_.SetObserver([this] { Sync(); });
+    Sync();
+}
+
+VergleichView::~VergleichView() {
+    model_.SetObserver(nullptr);
+    for (auto& b : bindings_) {
+        if (b.control) b.control->SetObserver(nullptr);
+    }
+}
+
+void VergleichView::Call(const std::function<void()>& action) {
+    exit_.Guard([&] {
+        try {
+            action();
+        } catch (const data::DataError& error) {
+            model_.ReportDataError(error);
+        }
+    });
+}
+
+void VergleichView::Bind(forms::Control& control, QWidget& widget, std::function<void()> sync) {
+    auto guarded = [this, sync] {
+        const bool outer = syncing_;
+        syncing_ = true;
+        sync();
+        syncing_ = outer;
+    };
+    control.SetObserver(guarded);
+    bindings_.push_back({&control, &widget, guarded});
+    guarded();
+}
+
+void VergleichView::BindEdit(forms::TextBox& box, QLineEdit& edit, bool forwardTyping) {
+    Bind(box, edit, [&box, &edit] {
+        Common(edit, box);
+        edit.setReadOnly(box.Locked());
+        if (edit.text() != Q(box.Text())) edit.setText(Q(box.Text()));
+    });
+    if (forwardTyping) {
+        connect(&edit, &QLineEdit::textEdited, this, [this, &box](const QString& text) {
+            Call([&box, text] { box.SetText(text.toStdString()); });
+        });
+    }
+}
+
+void VergleichView::BindLabel(forms::Label& label, QLabel& widget) {
+    Bind(label, widget, [&label, &widget] {
+        Common(widget, label);
+        widget.setText(Q(label.Caption()));
+    });
+}
+
+void VergleichView::BindButton(forms::ClickableControl& button, QPushButton& widget) {
+    Bind(button, widget, [&button, &widget] {
+        Common(widget, button);
+        widget.setText(Q(button.Caption()));
+    });
+    connect(&widget, &QPushButton::clicked, this, [this, &button] {
+        Call([&button] { button.Press(forms::ClickableControl::Origin::Person); });
+    });
+}
+
+void VergleichView::BindCheck(forms::CheckBox& box, QCheckBox& widget) {
+    Bind(box, widget, [&box, &widget] {
+        Common(widget, box);
+        widget.setText(Q(box.Caption()));
+        widget.setChecked(box.Value() == 1);
+    });
+    connect(&widget, &QCheckBox::clicked, this, [this, &box, &widget](bool checked) {
+        Call([&box, checked] { box.SetValue(checked ? 1 : 0); });
+        // The model may refuse or couple the change; show what it holds.
+        widget.setChecked(box.Value() == 1);
+    });
+}
+
+void VergleichView::BindMenu(forms::MenuItem& item, QAction& action) {
+    item.SetObserver([&item, &action] {
+        action.setText(Q(item.Caption()));
+        action.setEnabled(item.Enabled());
+        action.setVisible(item.Visible());
+    });
+    bindings_.push_back({&item, nullptr, nullptr});
+    connect(&action, &QAction::triggered, this, [this, &item] {
+        Call([&item] { item.Press(forms::ClickableControl::Origin::Person); });
+    });
+}
+
+void VergleichView::BuildRows() {
+    for (; rowsBuilt_ < model_.RowCount(); ++rowsBuilt_) {
+        forms::FieldRow& row = model_.Row(rowsBuilt_);
+        BindEdit(row.fldAttrib, Make<QLineEdit>(&frame_, row.fldAttrib.Name()), false);
+        BindEdit(row.fldType, Make<QLineEdit>(&frame_, row.fldType.Name()), false);
+        BindCheck(row.fldSchalter, Make<QCheckBox>(&frame_, row.fldSchalter.Name()));
+        BindLabel(row.fldBez, Make<QLabel>(&frame_, row.fldBez.Name()));
+        BindCheck(row.fldSchalter2, Make<QCheckBox>(&frame_, row.fldSchalter2.Name()));
+        BindEdit(row.fldFeld, Make<QLineEdit>(&frame_, row.fldFeld.Name()), false);
+        BindEdit(row.fldFeld2, Make<QLineEdit>(&frame_, row.fldFeld2.Name()), true);
+    }
+}
+
+void VergleichView::Sync() {
+    setWindowTitle(Q(model_.Caption()));
+    Colour(*this, model_.BackColor());
+    Colour(client_, model_.BackColor());
+    BuildRows();
+    for (auto& b : bindings_) {
+        if (b.sync) b.sync();
+    }
+    if (model_.Visible() && !isVisible())
+        resize(Px(model_.layout.window.width), Px(model_.layout.window.height));
+    setVisible(model_.Visible());
+}
+
+void VergleichView::closeEvent(QCloseEvent* event) {
+    if (model_.Loaded()) Call([this] { model_.Unload(); });
+    event->accept();
+}
+
+}  // namespace feldwerk::qtview

@@ -1,0 +1,80 @@
+// The Qt view of the comparison window: builds the widgets of every field row
+// and of the controls around them from the model, places them by the model's
+// twips, mirrors every change of a control and forwards clicks, typing and
+// scrolling to the model.
+#pragma once
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "ui/forms/frmVergleich.h"
+#include "ui/qt/QtExit.h"
+
+namespace feldwerk::qtview {
+
+class VergleichView : public QWidget {
+    Q_OBJECT
+  public:
+    // model and exit are not owned and must outlive the view.
+    VergleichView(forms::frmVergleich& model, QtExit& exit, QWidget* parent = nullptr);
+    ~VergleichView() override;
+
+    // Copies the whole model into the widgets; builds the rows the model has
+    // created since.
+    void Sync();
+    // Screen pixels of a length in twips.
+    static int Px(int twips) { return twips / 15; }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    // One model control and the widget that shows it.
+    struct Binding {
+        forms::Control* control;
+        QWidget* widget;
+        std::function<void()> sync;
+    };
+    void Call(const std::function<void()>& action);
+    void Bind(forms::Control& control, QWidget& widget, std::function<void()> sync);
+    void BindEdit(forms::TextBox& box, QLineEdit& edit, bool forwardTyping);
+    void BindLabel(forms::Label& label, QLabel& widget);
+    void BindButton(forms::ClickableControl& button, QPushButton& widget);
+    void BindCheck(forms::CheckBox& box, QCheckBox& widget);
+    void BindMenu(forms::MenuItem& item, QAction& action);
+    void BuildRows();
+    template <typename W>
+    W& Make(QWidget* parent, const std::string& name) {
+        auto widget = std::make_unique<W>(parent);
+        widget->setObjectName(QString::fromStdString(name));
+        W& ref = *widget;
+        owned_.push_back(std::move(widget));
+        return ref;
+    }
+
+    forms::frmVergleich& model_;
+    QtExit& exit_;
+    QMenuBar menuBar_{this};
+    QWidget client_{this};
+    QFrame frame_{&client_};
+    QScrollBar vscroll_{Qt::Vertical, &client_};
+    QVBoxLayout layout_{this};
+    std::vector<std::unique_ptr<QMenu>> menus_;
+    std::vector<std::unique_ptr<QWidget>> owned_;  // destroyed before their parents
+    std::vector<Binding> bindings_;
+    std::size_t rowsBuilt_ = 0;
+    bool syncing_ = false;
+};
+
+}  // namespace feldwerk::qtview
