@@ -4,9 +4,12 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QUrl>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <system_error>
@@ -26,12 +29,15 @@
 #include "ui/forms/frmSplash.h"
 #include "ui/forms/frmSuchformular.h"
 #include "ui/forms/frmTabellen.h"
+#include "ui/forms/frmVergleich.h"
 #include "ui/qt/MainView.h"
 #include "ui/qt/QtDialogs.h"
 #include "ui/qt/QtExit.h"
 #include "ui/qt/SplashView.h"
 #include "ui/qt/SuchformularView.h"
 #include "ui/qt/TabellenView.h"
+#include "ui/qt/VergleichView.h"
+#include "ui/qt/ViewHelpers.h"
 
 namespace {
 
@@ -83,15 +89,15 @@ int Run(int argc, char** argv) {
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
                      [&session] { app::CommitSession(session); });
     forms::frmMain mainWindow(context, dialogs, session);
-    forms::frmTabellen* loadedTables = nullptr;  // set once the table window exists
+    // Set once the windows exist: unloads them, the most recently loaded first.
+    std::function<void()> unloadLaterWindows;
     app::Fehlermeldungen errors(
         dialogs, context, session, [&mainWindow] { return mainWindow.Caption(); },
-        [&loadedTables] {
-            if (loadedTables) loadedTables->Unload();
+        [&unloadLaterWindows] {
+            if (unloadLaterWindows) unloadLaterWindows();
         });
     forms::frmTabellen tables(context, session, dialogs, mainWindow,
                               [&errors](const app::ErrorInfo& e) { errors.Fehlerauswertung(e); });
-    loadedTables = &tables;
     forms::frmSuchformular search(context, session, dialogs, mainWindow,
                                   qtview::TextWidthIn(QApplication::font()));
     const auto showHelp = [](const std::filesystem::path& file) {
@@ -99,20 +105,38 @@ int Run(int argc, char** argv) {
     };
     mainWindow.showTables = [&tables] { tables.Show(); };
     mainWindow.openSearch = [&search] { search.Oeffnen(); };
-    mainWindow.otherWindowsLoaded = [&] { return tables.Loaded() || search.Loaded(); };
-    mainWindow.unloadOtherWindows = [&tables] { tables.Unload(); };
     mainWindow.showHelp = showHelp;
     tables.showHelp = showHelp;
     search.showHelp = showHelp;
-    // The comparison window arrives with its own work; until then a choice
-    // shows nothing further.
-    tables.showComparison = nullptr;
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    forms::frmVergleich comparison(forms::VergleichInputs{
+        session,
+        context,
+        dialogs,
+        [&tables] { return tables.List1.Text(); },
+        [&mainWindow] { return mainWindow.Caption(); },
+        [&tables] { tables.Show(); },
+        screen.width() * qtview::kTwipsPerPixel,
+        screen.height() * qtview::kTwipsPerPixel,
+        nullptr,  // the report window is wired with the report work
+        showHelp,
+    });
+    tables.showComparison = [&comparison] { comparison.Show(); };
+    unloadLaterWindows = [&comparison, &tables] {
+        if (comparison.Loaded()) comparison.Unload();
+        tables.Unload();
+    };
+    mainWindow.otherWindowsLoaded = [&] {
+        return tables.Loaded() || search.Loaded() || comparison.Loaded();
+    };
+    mainWindow.unloadOtherWindows = unloadLaterWindows;
 
     forms::frmSplash splash(context, session, Services(dialogs, registry), mainWindow, commandLine);
     splash.Load();
     qtview::MainView mainView(mainWindow, exit);
     qtview::TabellenView tablesView(tables, exit);
     qtview::SuchformularView searchView(search, exit);
+    qtview::VergleichView comparisonView(comparison, exit);
     qtview::SplashView splashView(splash, exit);
     splash.Show();
     const int code = QApplication::exec();
