@@ -3,8 +3,13 @@
 // the windows. "The program ends at once" arrives here as ProgramExit.
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QUrl>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <system_error>
@@ -13,6 +18,7 @@
 #include "app/CommandLine.h"
 #include "app/CommittingDialogs.h"
 #include "app/ConsoleDialogs.h"
+#include "app/Fehlermeldungen.h"
 #include "app/LogonName.h"
 #include "app/OdbcRegistry.h"
 #include "app/ProgramExit.h"
@@ -21,10 +27,17 @@
 #include "data/Session.h"
 #include "ui/forms/frmMain.h"
 #include "ui/forms/frmSplash.h"
+#include "ui/forms/frmSuchformular.h"
+#include "ui/forms/frmTabellen.h"
+#include "ui/forms/frmVergleich.h"
 #include "ui/qt/MainView.h"
 #include "ui/qt/QtDialogs.h"
 #include "ui/qt/QtExit.h"
 #include "ui/qt/SplashView.h"
+#include "ui/qt/SuchformularView.h"
+#include "ui/qt/TabellenView.h"
+#include "ui/qt/VergleichView.h"
+#include "ui/qt/ViewHelpers.h"
 
 namespace {
 
@@ -60,7 +73,7 @@ int Run(int argc, char** argv) {
     if (!commandLine.empty()) {
         app::ConsoleDialogs console(std::cout);
         app::CommittingDialogs dialogs(console, session);
-        forms::frmMain mainWindow(context);
+        forms::frmMain mainWindow(context, dialogs, session);
         forms::frmSplash splash(context, session, Services(dialogs, registry), mainWindow,
                                 commandLine);
         splash.Load();  // every non-empty command line ends the program in here
@@ -75,10 +88,55 @@ int Run(int argc, char** argv) {
     // and other programs may write it.
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
                      [&session] { app::CommitSession(session); });
-    forms::frmMain mainWindow(context);
+    forms::frmMain mainWindow(context, dialogs, session);
+    // Set once the windows exist: unloads them, the most recently loaded first.
+    std::function<void()> unloadLaterWindows;
+    app::Fehlermeldungen errors(
+        dialogs, context, session, [&mainWindow] { return mainWindow.Caption(); },
+        [&unloadLaterWindows] {
+            if (unloadLaterWindows) unloadLaterWindows();
+        });
+    forms::frmTabellen tables(context, session, dialogs, mainWindow,
+                              [&errors](const app::ErrorInfo& e) { errors.Fehlerauswertung(e); });
+    forms::frmSuchformular search(context, session, dialogs, mainWindow,
+                                  qtview::TextWidthIn(QApplication::font()));
+    const auto showHelp = [](const std::filesystem::path& file) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+    };
+    mainWindow.showTables = [&tables] { tables.Show(); };
+    mainWindow.openSearch = [&search] { search.Oeffnen(); };
+    mainWindow.showHelp = showHelp;
+    tables.showHelp = showHelp;
+    search.showHelp = showHelp;
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    forms::frmVergleich comparison(forms::VergleichInputs{
+        session,
+        context,
+        dialogs,
+        [&tables] { return tables.List1.Text(); },
+        [&mainWindow] { return mainWindow.Caption(); },
+        [&tables] { tables.Show(); },
+        screen.width() * qtview::kTwipsPerPixel,
+        screen.height() * qtview::kTwipsPerPixel,
+        nullptr,  // the report window is wired with the report work
+        showHelp,
+    });
+    tables.showComparison = [&comparison] { comparison.Show(); };
+    unloadLaterWindows = [&comparison, &tables] {
+        if (comparison.Loaded()) comparison.Unload();
+        tables.Unload();
+    };
+    mainWindow.otherWindowsLoaded = [&] {
+        return tables.Loaded() || search.Loaded() || comparison.Loaded();
+    };
+    mainWindow.unloadOtherWindows = unloadLaterWindows;
+
     forms::frmSplash splash(context, session, Services(dialogs, registry), mainWindow, commandLine);
     splash.Load();
-    qtview::MainView mainView(mainWindow);
+    qtview::MainView mainView(mainWindow, exit);
+    qtview::TabellenView tablesView(tables, exit);
+    qtview::SuchformularView searchView(search, exit);
+    qtview::VergleichView comparisonView(comparison, exit);
     qtview::SplashView splashView(splash, exit);
     splash.Show();
     const int code = QApplication::exec();

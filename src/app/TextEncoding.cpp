@@ -1,5 +1,7 @@
 #include "app/TextEncoding.h"
 
+#include <unistd.h>
+
 #include <array>
 #include <cstdint>
 #include <fstream>
@@ -11,8 +13,7 @@
 namespace feldwerk::app {
 namespace {
 
-// Windows-1252 at 0x80..0x9F; the five unassigned bytes stand for the C1
-// controls, as the reader decodes them.
+// Windows-1252 at 0x80..0x9F, as the reader decodes them.
 constexpr std::array<char32_t, 32> kHighControls{
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
@@ -26,55 +27,82 @@ std::optional<char> ToWindows1252(char32_t c) {
     return std::nullopt;
 }
 
-}  // namespace
-
-std::string EncodeForFile(std::string_view text) {
-    if (!IsValidUtf8(text)) return std::string(text);
+// Decodes valid UTF-8 into Windows-1252; nullopt when a character has no byte.
+std::optional<std::string> AsWindows1252(std::string_view utf8) {
     std::string out;
-    out.reserve(text.size());
+    out.reserve(utf8.size());
     std::size_t i = 0;
-    while (i < text.size()) {
-        const auto b = static_cast<std::uint8_t>(text[i]);
+    while (i < utf8.size()) {
+        const auto b = static_cast<std::uint8_t>(utf8[i]);
         std::size_t extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
         char32_t c = extra == 0   ? b
                      : extra == 1 ? (b & 0x1F)
                      : extra == 2 ? (b & 0x0F)
                                   : (b & 0x07);
         for (std::size_t k = 1; k <= extra; ++k) {
-            c = (c << 6) | (static_cast<std::uint8_t>(text[i + k]) & 0x3F);
+            c = (c << 6) | (static_cast<std::uint8_t>(utf8[i + k]) & 0x3F);
         }
-        const auto single = ToWindows1252(c);
-        if (!single) return std::string(text);
-        out += *single;
+        const auto byte = ToWindows1252(c);
+        if (!byte) return std::nullopt;
+        out += *byte;
         i += extra + 1;
     }
     return out;
 }
 
-bool WriteTextFile(const std::filesystem::path& path, const std::vector<std::string>& lines) {
+std::string WithCrLf(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
+        out += text[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string EncodeForFile(std::string_view utf8Text) {
+    std::string text = WithCrLf(utf8Text);
+    if (!IsValidUtf8(text)) return text;
+    if (auto single = AsWindows1252(text)) return *single;
+    return text;
+}
+
+void WriteTextFile(const std::filesystem::path& file, std::string_view utf8Text) {
+    const std::string bytes = EncodeForFile(utf8Text);
+    auto part = file;
+    part += ".part" + std::to_string(::getpid());
+    const auto fail = [&](std::errc code) {
+        std::error_code ignored;
+        std::filesystem::remove(part, ignored);
+        throw std::filesystem::filesystem_error("cannot write", file, std::make_error_code(code));
+    };
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        if (!out) fail(std::errc::permission_denied);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out) fail(std::errc::io_error);
+    }
+    std::error_code error;
+    std::filesystem::rename(part, file, error);
+    if (error) {
+        std::error_code ignored;
+        std::filesystem::remove(part, ignored);
+        throw std::filesystem::filesystem_error("cannot write", file, error);
+    }
+}
+
+bool WriteTextFile(const std::filesystem::path& file, const std::vector<std::string>& lines) {
     std::string text;
     for (const auto& line : lines) {
         text += line;
         text += "\r\n";
     }
-    const std::string bytes = EncodeForFile(text);
-    auto temporary = path;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
+    try {
+        WriteTextFile(file, std::string_view(text));
+    } catch (const std::filesystem::filesystem_error&) {
         return false;
     }
     return true;

@@ -1,6 +1,6 @@
-// Writing the program's text files: Windows-1252 with CR LF, or the whole
-// file in UTF-8 when a text holds a character Windows-1252 lacks, so no
-// character is ever replaced.
+// Writing the program's text files: Windows-1252 with CR LF, so that files
+// stay readable by the older tools, or the whole file in UTF-8 when a
+// character has no Windows-1252 byte. Never a replacement character.
 #pragma once
 
 #include <filesystem>
@@ -10,13 +10,18 @@
 
 namespace feldwerk::app {
 
-// The bytes of a UTF-8 text for a file: Windows-1252 when every character has
-// a Windows-1252 form, otherwise the UTF-8 text unchanged. Never throws.
-std::string EncodeForFile(std::string_view text);
+// The bytes to write for a UTF-8 text: every LF not preceded by CR becomes
+// CR LF; then the text in Windows-1252 when every character has a byte
+// there, otherwise in UTF-8. Bytes that are not valid UTF-8 are kept as given.
+std::string EncodeForFile(std::string_view utf8Text);
 
-// Replaces the file with the lines, each ended by CR LF, encoded together by
-// EncodeForFile. The file is written beside its place and renamed over it, so
-// a failed write leaves the old file. Returns false when it cannot be written.
-bool WriteTextFile(const std::filesystem::path& path, const std::vector<std::string>& lines);
+// Replaces the file with EncodeForFile(utf8Text). The new content is written
+// beside the file and renamed over it, so a failed write leaves the old file
+// as it was. Throws std::filesystem::filesystem_error naming the path.
+void WriteTextFile(const std::filesystem::path& file, std::string_view utf8Text);
+
+// The same for lines, each ended by CR LF; false instead of an exception when
+// the file cannot be written.
+bool WriteTextFile(const std::filesystem::path& file, const std::vector<std::string>& lines);
 
 }  // namespace feldwerk::app

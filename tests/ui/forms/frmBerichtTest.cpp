@@ -49,8 +49,9 @@ class frmBerichtTest : public ::testing::Test {
 
     testing::TempFolder folder;
     app::AppContext context;
-    frmMain main{context};
     ScriptedDialogs dialogs;
+    data::Session session;
+    frmMain main{context, dialogs, session};
     FakePrinter printer;
     std::vector<std::filesystem::path> helpShown;
     int modalLoops = 0;

@@ -2,29 +2,232 @@
 
 #include <gtest/gtest.h>
 
+#include "TempFolder.h"
+#include "app/ProgramExit.h"
+#include "batch/SettingFiles.h"
+#include "ui/forms/ScriptedDialogs.h"
+
 namespace feldwerk::forms {
 namespace {
 
-TEST(frmMainTest, LoadsOnceWithTheProgramTitleAndShowsOnDemand) {
-    app::AppContext context;
-    context.info.major = 3;
-    frmMain main(context);
-    int changes = 0;
-    main.SetObserver([&] { ++changes; });
-    main.Username.SetText("anna");
-    main.Load();
-    main.SetCaption("geändert");
-    main.Load();  // a second load does not run the load step again
-    EXPECT_EQ(main.Caption(), "geändert");
-    EXPECT_FALSE(main.Visible());
-    main.Show();
-    EXPECT_TRUE(main.Visible());
-    EXPECT_EQ(main.Username.Text(), "anna");
-    EXPECT_EQ(changes, 4);  // loaded, title, new caption, shown
+constexpr const char* kTitle = "KEMO-Feldwerk Version: 3.0.0";
 
-    frmMain fresh(context);
-    fresh.Show();
-    EXPECT_EQ(fresh.Caption(), "KEMO-Feldwerk Version: 3.0.0");
+class frmMainTest : public ::testing::Test {
+  protected:
+    frmMainTest() {
+        context.info.major = 3;
+        context.programFolder = home.Path();
+        tree.Write("ziel/a.mdb", "");
+        tree.Write("ziel/B.MDB", "");
+        tree.Write("ziel/c.txt", "");
+        tree.Write("ziel/d.sqlite", "");
+        tree.Write("ziel/.versteckt.mdb", "");
+        tree.Write("import/x.accdb", "");
+        tree.Write("import/y.DB", "");
+        tree.Write("import/z.dbf", "");
+        tree.Write("import/unten/u.mdb", "");
+        main.showTables = [this] { ++tablesShown; };
+    }
+    std::string Folder(const char* name) const { return (tree.Path() / name).string(); }
+    void Remember(const std::string& content) { home.Write(batch::kSpeicherpfadFile, content); }
+
+    feldwerk::testing::TempFolder home;
+    feldwerk::testing::TempFolder tree;
+    app::AppContext context;
+    data::Session session;
+    ScriptedDialogs dialogs;
+    frmMain main{context, dialogs, session};
+    int tablesShown = 0;
+};
+
+TEST_F(frmMainTest, LoadRestoresTheRememberedFolders) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> file;  // Speicherpfad.txt; nullopt: none
+        std::string target;
+        std::string import;
+    };
+    const std::string h = home.Path().string();
+    const std::string z = Folder("ziel"), i = Folder("import");
+    const Case cases[] = {
+        {"no file", std::nullopt, h, h},
+        {"quoted", "\"" + z + "\"\r\n\"" + i + "\"\r\n", z, i},
+        {"unquoted", z + "\n" + i + "\n", z, i},
+        {"one line", "\"" + z + "\"\r\n", z, h},
+        {"gone folder", "\"" + z + "/weg\"\r\n\"" + i + "\"\r\n", h, i},
+    };
+    for (const auto& c : cases) {
+        if (c.file) Remember(*c.file);
+        frmMain fresh{context, dialogs, session};
+        fresh.Show();
+        EXPECT_EQ(fresh.Caption(), kTitle) << c.name;
+        EXPECT_EQ(fresh.KEMO_Dirlist1.Path(), c.target) << c.name;
+        EXPECT_EQ(fresh.KEMO_Dirlist2.Path(), c.import) << c.name;
+        EXPECT_EQ(fresh.KEMO_Filelist1.Path(), c.target) << c.name;
+        EXPECT_EQ(fresh.KEMO_Drive1.Drive(), VolumeOf(c.target).value()) << c.name;
+        EXPECT_EQ(fresh.Zieldatenbank.Text(), "") << c.name;
+        EXPECT_EQ(fresh.Importdatenbank.Text(), "") << c.name;
+        EXPECT_TRUE(fresh.KEMO_ZielSchalter.Value()) << c.name;
+        EXPECT_FALSE(fresh.KEMO_ImportSchalter.Value()) << c.name;
+        EXPECT_TRUE(fresh.KEMO_MDB.Value()) << c.name;
+        EXPECT_EQ(fresh.Dateityp.Text(), "*.MDB") << c.name;
+    }
+}
+
+TEST_F(frmMainTest, AFolderGoneAtALaterLoadLeavesTheListWhereItWas) {
+    Remember("\"" + Folder("ziel") + "\"\r\n");
+    main.Show();
+    main.Unload();
+    Remember("\"" + Folder("weg") + "\"\r\n\"" + Folder("import") + "\"\r\n");
+    main.Show();
+    EXPECT_EQ(main.KEMO_Dirlist1.Path(), Folder("ziel"));
+    EXPECT_EQ(main.KEMO_Dirlist2.Path(), Folder("import"));
+}
+
+TEST_F(frmMainTest, FileListsShowTheDatabaseFilesOfTheFolder) {
+    Remember("\"" + Folder("ziel") + "\"\r\n\"" + Folder("import") + "\"\r\n");
+    main.Show();
+    EXPECT_EQ(main.KEMO_Filelist1.Items(),
+              (std::vector<std::string>{"a.mdb", "B.MDB", "d.sqlite"}));
+    EXPECT_EQ(main.KEMO_Filelist2.Items(), (std::vector<std::string>{"x.accdb", "y.DB"}));
+    main.KEMO_DBF.SetValue(true);
+    EXPECT_EQ(main.Dateityp.Text(), "*.DBF");
+    EXPECT_FALSE(main.KEMO_MDB.Value());
+    EXPECT_EQ(main.KEMO_Filelist2.Items(), (std::vector<std::string>{"z.dbf"}));
+    main.KEMO_MDB.SetValue(true);
+    EXPECT_EQ(main.KEMO_Filelist2.Items(), (std::vector<std::string>{"x.accdb", "y.DB"}));
+}
+
+TEST_F(frmMainTest, PickingAFileFillsThePathBoxAndMovingEmptiesIt) {
+    Remember("\"" + Folder("ziel") + "\"\r\n\"" + Folder("import") + "\"\r\n");
+    main.Show();
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        std::string ziel;
+        std::string import;
+        bool optionsEnabled;
+    };
+    const Step steps[] = {
+        {"pick target", [&] { main.KEMO_Filelist1.SetText("a.mdb"); }, Folder("ziel") + "/a.mdb",
+         "", false},
+        {"pick import", [&] { main.KEMO_Filelist2.SetText("x.accdb"); }, Folder("ziel") + "/a.mdb",
+         Folder("import") + "/x.accdb", false},
+        {"import folder changes", [&] { main.KEMO_Dirlist2.SetPath(Folder("import/unten")); },
+         Folder("ziel") + "/a.mdb", "", false},
+        {"target drive changes to its root",
+         [&] {
+             main.KEMO_Drive1.SetDrive("/proc");  // another volume
+         },
+         "", "", true},
+    };
+    for (const auto& s : steps) {
+        s.act();
+        EXPECT_EQ(main.Zieldatenbank.Text(), s.ziel) << s.name;
+        EXPECT_EQ(main.Importdatenbank.Text(), s.import) << s.name;
+        EXPECT_EQ(main.KEMO_MDB.Enabled(), s.optionsEnabled) << s.name;
+        EXPECT_EQ(main.KEMO_DBF.Enabled(), s.optionsEnabled) << s.name;
+    }
+    EXPECT_EQ(main.KEMO_Dirlist1.Path(), "/proc");
+    EXPECT_EQ(main.KEMO_Filelist2.Items(), (std::vector<std::string>{"u.mdb"}));
+}
+
+TEST_F(frmMainTest, FocusChoosesTheActiveHalf) {
+    main.Show();
+    struct Case {
+        std::function<void()> focus;
+        bool target;
+    };
+    const Case cases[] = {
+        {[&] { main.KEMO_Filelist2.Focus(); }, false}, {[&] { main.KEMO_Drive1.Focus(); }, true},
+        {[&] { main.KEMO_Dirlist2.Focus(); }, false},  {[&] { main.KEMO_Dirlist1.Focus(); }, true},
+        {[&] { main.KEMO_Drive2.Focus(); }, false},    {[&] { main.KEMO_Filelist1.Focus(); }, true},
+    };
+    for (const auto& c : cases) {
+        c.focus();
+        EXPECT_EQ(main.KEMO_ZielSchalter.Value(), c.target);
+        EXPECT_EQ(main.KEMO_ImportSchalter.Value(), !c.target);
+    }
+}
+
+TEST_F(frmMainTest, TablesChecksTheChoiceBeforeHandingOver) {
+    const std::string kEmpty =
+        "Bitte vorher die Datenbanken auswählen\rPlease choose the Databases before";
+    const std::string kSame =
+        "Warnung! Ziel- und Importdatenbank sind identisch! / Danger! Target- and Importdatabase "
+        "are the same!";
+    const std::string kDbf =
+        "*.DBF Vergleich erst in Folge-Release möglich!\rcompare *.DBF Data´s will be active in "
+        "the next release!";
+    struct Case {
+        const char* name;
+        std::string ziel;
+        std::string import;
+        std::string befehlszeile;
+        std::string dateityp;
+        std::vector<std::string> messages;
+        bool handsOver;
+    };
+    const Case cases[] = {
+        {"target empty", "", "/b.mdb", "", "*.MDB", {kEmpty}, false},
+        {"import empty", "/a.mdb", "", "", "*.MDB", {kEmpty}, false},
+        {"both chosen", "/a.mdb", "/b.mdb", "", "*.MDB", {}, true},
+        {"same paths", "/a.mdb", "/a.mdb", "", "*.MDB", {kSame}, true},
+        {"same paths in a batch run", "/a.mdb", "/a.mdb", "/batch", "*.MDB", {}, true},
+        {"same but for case", "/a.mdb", "/A.mdb", "", "*.MDB", {}, true},
+        {"DBF", "/a.mdb", "/b.mdb", "", "*.DBF", {kDbf}, false},
+        {"pattern not exactly *.MDB", "/a.mdb", "/b.mdb", "", "*.mdb", {kDbf}, false},
+    };
+    for (const auto& c : cases) {
+        main.Show();
+        dialogs.calls.clear();
+        tablesShown = 0;
+        session.Befehlszeile = c.befehlszeile;
+        main.Dateityp.SetText(c.dateityp);
+        main.Zieldatenbank.SetText(c.ziel);
+        main.Importdatenbank.SetText(c.import);
+        main.Tables.Press();
+        EXPECT_EQ(dialogs.Texts(), c.messages) << c.name;
+        for (const auto& call : dialogs.calls) {
+            EXPECT_EQ(call.style, 65536) << c.name;
+            EXPECT_EQ(call.title, kTitle) << c.name;
+        }
+        EXPECT_EQ(tablesShown, c.handsOver ? 1 : 0) << c.name;
+        EXPECT_EQ(main.Visible(), !c.handsOver) << c.name;
+    }
+}
+
+TEST_F(frmMainTest, DoubleClickOnAFileOpensTheTablesWhenBothAreChosen) {
+    Remember("\"" + Folder("ziel") + "\"\r\n\"" + Folder("import") + "\"\r\n");
+    main.Show();
+    main.KEMO_Filelist1.SetText("a.mdb");
+    main.KEMO_Filelist1.DoubleClick();
+    EXPECT_EQ(tablesShown, 0);
+    EXPECT_EQ(dialogs.calls.size(), 1u);
+    main.KEMO_Filelist2.SetText("x.accdb");
+    main.KEMO_Filelist2.DoubleClick();
+    EXPECT_EQ(tablesShown, 1);
+}
+
+TEST_F(frmMainTest, EndAndCloseEndTheProgram) {
+    int othersUnloaded = 0;
+    bool othersLoaded = true;
+    main.unloadOtherWindows = [&] { ++othersUnloaded; };
+    main.otherWindowsLoaded = [&] { return othersLoaded; };
+    main.Show();
+    main.mnuFileClose.Press();
+    EXPECT_FALSE(main.Loaded()) << "another window keeps the program running";
+    othersLoaded = false;
+    main.Show();
+    try {
+        main.mnuFileClose.Press();
+        ADD_FAILURE() << "the last window closed";
+    } catch (const app::ProgramExit& exit) {
+        EXPECT_EQ(exit.Code(), app::kExitNormal);
+    }
+    main.Show();
+    EXPECT_THROW(main.Ende.Press(), app::ProgramExit);
+    EXPECT_EQ(othersUnloaded, 1);
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ class frmSplashTest : public ::testing::Test {
 };
 
 TEST_F(frmSplashTest, InteractiveStartFillsTheWindowAndWaits) {
-    frmMain main(context);
+    frmMain main(context, dialogs, session);
     frmSplash splash(context, session, Services(), main, "");
     EXPECT_EQ(Start(splash), -1);
 
@@ -94,7 +94,7 @@ TEST_F(frmSplashTest, ButtonFrameOrKeyUnloadsAndShowsTheMainWindow) {
         [](frmSplash& s) { s.Form_KeyPress(' '); },
     };
     for (const auto& go : continues) {
-        frmMain main(context);
+        frmMain main(context, dialogs, session);
         frmSplash splash(context, session, Services(), main, "");
         ASSERT_EQ(Start(splash), -1);
         splash.Show();
@@ -137,7 +137,7 @@ TEST_F(frmSplashTest, CommandLineDispatch) {
         batchRuns = 0;
         batchExit = c.batchExit;
         dialogs.calls.clear();
-        frmMain main(context);
+        frmMain main(context, dialogs, session);
         frmSplash splash(context, session, Services(), main, c.commandLine);
         EXPECT_EQ(Start(splash), c.exitCode) << c.commandLine;
         EXPECT_EQ(batchRuns, c.batchRuns) << c.commandLine;
@@ -160,7 +160,7 @@ TEST_F(frmSplashTest, StepsRunInOrderAndAFailedStepEndsAtOnce) {
     registry.values[{Hive::LocalMachine,
                      "SOFTWARE\\ODBC\\ODBCINST.INI\\Microsoft Access Driver (*.mdb)", "Driver"}] = {
         "", app::kRegSz};
-    frmMain main(context);
+    frmMain main(context, dialogs, session);
     frmSplash splash(context, session, Services(), main, "/batch");
     EXPECT_EQ(Start(splash), 1);
     ASSERT_EQ(dialogs.calls.size(), 2u);
@@ -180,7 +180,7 @@ TEST_F(frmSplashTest, DataSourceIsRegisteredForTheFoundDriver) {
     registry.values[{Hive::LocalMachine,
                      "SOFTWARE\\ODBC\\ODBCINST.INI\\Microsoft Access-Treiber (*.mdb)", "Driver"}] =
         {"/usr/lib/de.so", app::kRegSz};
-    frmMain main(context);
+    frmMain main(context, dialogs, session);
     frmSplash splash(context, session, Services(), main, "");
     EXPECT_EQ(Start(splash), -1);
     EXPECT_EQ(registry.writtenKeys,
@@ -197,7 +197,7 @@ TEST_F(frmSplashTest, LogonNameFromTheRegistryOrTheEnd) {
     {
         registry.values[{Hive::LocalMachine, "System\\CurrentControlSet\\Control", "CurrentUser"}] =
             {"bob", app::kRegSz};
-        frmMain main(context);
+        frmMain main(context, dialogs, session);
         frmSplash splash(context, session, Services(), main, "");
         EXPECT_EQ(Start(splash), -1);
         EXPECT_EQ(main.Username.Text(), "bob");
@@ -205,7 +205,7 @@ TEST_F(frmSplashTest, LogonNameFromTheRegistryOrTheEnd) {
     }
     registry.values.clear();
     currentFolders.clear();
-    frmMain main(context);
+    frmMain main(context, dialogs, session);
     frmSplash splash(context, session, Services(), main, "");
     EXPECT_EQ(Start(splash), 1);
     ASSERT_EQ(dialogs.calls.size(), 1u);

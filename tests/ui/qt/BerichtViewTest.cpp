@@ -36,8 +36,9 @@ class BerichtViewTest : public ::testing::Test {
 
     testing::TempFolder folder;
     app::AppContext context;
-    forms::frmMain main{context};
     forms::ScriptedDialogs dialogs;
+    data::Session session;
+    forms::frmMain main{context, dialogs, session};
     CountingPrinter printer;
     forms::frmBericht bericht{context, main, Services()};
     QtExit exit;

@@ -36,7 +36,7 @@ class SplashViewTest : public ::testing::Test {
     data::Session session;
     forms::ScriptedDialogs dialogs;
     testing::FakeRegistry registry;
-    forms::frmMain main{context};
+    forms::frmMain main{context, dialogs, session};
     forms::frmSplash splash;
 };
 
@@ -81,11 +81,11 @@ TEST_F(SplashViewTest, WeiterFrameClickOrKeyOpensTheMainWindow) {
         },
     };
     for (const auto& go : continues) {
-        forms::frmMain otherMain(context);
+        forms::frmMain otherMain(context, dialogs, session);
         forms::frmSplash other(context, session, Services(), otherMain, "");
         other.Load();
         QtExit exit;
-        MainView mainView(otherMain);
+        MainView mainView(otherMain, exit);
         SplashView view(other, exit);
         other.Show();
         go(view);

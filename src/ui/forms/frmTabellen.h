@@ -1,0 +1,77 @@
+// The table window: opens the target and import connections (asking for a
+// database password when one is refused), lists the target's tables, and on
+// a choice opens rsZiel and rsImport on the table of that name, remembers
+// both folders and hands over to the comparison window.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "app/AppContext.h"
+#include "app/Dialogs.h"
+#include "app/ErrorInfo.h"
+#include "data/Session.h"
+#include "ui/forms/CheckBox.h"
+#include "ui/forms/ClickableControl.h"
+#include "ui/forms/Form.h"
+#include "ui/forms/Label.h"
+#include "ui/forms/ListBox.h"
+#include "ui/forms/frmMain.h"
+
+namespace feldwerk::forms {
+
+class frmTabellen : public Form {
+  public:
+    // The error translation: returns when the program goes on, otherwise throws
+    // ProgramExit.
+    using ErrorReport = std::function<void(const app::ErrorInfo&)>;
+
+    // context, session, dialogs and main are not owned and must outlive the window.
+    frmTabellen(const app::AppContext& context, data::Session& session, app::Dialogs& dialogs,
+                frmMain& main, ErrorReport fehlerauswertung);
+
+    // Loads when needed (opening the connections and listing) and shows the
+    // window; a loaded window is only shown again. Throws ProgramExit after
+    // an empty password answer or a fatal translated error.
+    void Show();
+    void Hide() { SetVisible(false); }
+    // Closes record sets and connections and shows the main window.
+    void Unload();
+
+    // Shows the comparison window after a successful choice; unset: nothing.
+    std::function<void()> showComparison;
+    // Opens the help file; failures are ignored.
+    std::function<void(const std::filesystem::path&)> showHelp;
+
+    void List1_DblClick();
+    void cmdAuswahl_Click();
+    void Command1_Click();  // refresh
+    void Check1_Click();    // relist with or without system tables
+    void Command2_Click();  // leave
+    void hilfe_Click();
+
+    Label Label1{"Label1"};
+    CheckBox Check1{"Check1"};
+    ListBox List1{"List1"};  // the chosen table is List1.Text()
+    CommandButton cmdAuswahl{"cmdAuswahl"};
+    CommandButton Command1{"Command1"};
+    CommandButton Command2{"Command2"};
+    MenuItem hilfe{"hilfe"};
+
+  private:
+    void Form_Load();
+    void tabellenliste();
+    void CloseAll();
+    void CloseRecordsets();
+    void Auswahl();
+
+    const app::AppContext& context_;
+    data::Session& session_;
+    app::Dialogs& dialogs_;
+    frmMain& main_;
+    ErrorReport fehlerauswertung_;
+    bool loading_ = false;
+};
+
+}  // namespace feldwerk::forms

@@ -1,0 +1,50 @@
+#include "ui/qt/SuchformularView.h"
+
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+#include <QScrollBar>
+
+#include "QtTestApp.h"
+#include "ui/forms/ScriptedDialogs.h"
+
+namespace feldwerk::qtview {
+namespace {
+
+TEST(SuchformularViewTest, TheScrollBarShiftsTheResultList) {
+    app::AppContext context;
+    data::Session session;
+    forms::ScriptedDialogs dialogs;
+    forms::frmMain main{context, dialogs, session};
+    forms::frmSuchformular search{context, session, dialogs, main,
+                                  [](std::string_view t) { return static_cast<int>(t.size()); }};
+    QtExit exit;
+    SuchformularView view{search, exit};
+    auto* list = view.findChild<QListWidget*>("Filesgefunden");
+    auto* bar = view.findChild<QScrollBar*>("HScroll1");
+    ASSERT_TRUE(list && bar);
+    EXPECT_EQ(bar->minimum(), 9375);
+    EXPECT_EQ(bar->maximum(), 32767);
+    EXPECT_EQ(list->geometry().width(), 9375 / 15);
+
+    bar->setValue(9375 + 1000);  // as a person's drag does
+    EXPECT_EQ(search.HScroll1.Value(), 9375 + 960);
+    EXPECT_EQ(bar->value(), 9375 + 960);
+    EXPECT_EQ(list->geometry().x(), -720 / 15);
+    EXPECT_EQ(list->geometry().width(), (9375 + 960) / 15);
+
+    search.Filesgefunden.AddItem("a.mdb\t/d");
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), "a.mdb\t/d");
+}
+
+TEST(SuchformularViewTest, TextWidthGrowsWithTheText) {
+    const auto width = TextWidthIn(QApplication::font());
+    EXPECT_EQ(width(""), 0);
+    EXPECT_GT(width("WWWW"), width("W"));
+    EXPECT_GT(width("a "), width("a"));
+    EXPECT_EQ(width("W") % 15, 0) << "whole pixels in twips";
+}
+
+}  // namespace
+}  // namespace feldwerk::qtview
