@@ -52,6 +52,8 @@ struct VergleichInputs {
     report::ReportSink* report = nullptr;  // the lines of a report run; may be null
     // Opens the help file; may be empty. Its failures are ignored.
     std::function<void(const std::filesystem::path&)> openHelp;
+    // Shows the report window modal and returns when it is closed; may be empty.
+    std::function<void()> showReport;
 };
 
 class frmVergleich : public Form {
@@ -85,6 +87,20 @@ class frmVergleich : public Form {
     void feldinhalte();
     void Abweichungspruefung();
     void Autowertfelderanzahl();
+
+    // The batch and settings menus (frmVergleichMenus.cpp): batchneu appends
+    // this comparison's rule to Batch.cfg, batchganzneu writes the file anew
+    // with it; each asks first and writes nothing on No or without a key field.
+    void batchneu_Click();
+    void batchganzneu_Click();
+    void batchMitMeldung_Click();
+    void batchOhneMeldung_Click();
+    void anfuegenEin_Click();
+    void anfuegenAus_Click();
+    // The report run over the whole import table (frmVergleichBericht.cpp):
+    // writes berichtstext.txt and then shows the report window, unless the
+    // run stopped. Throws what the run lets through.
+    void abweichungen_Click();
 
     // Navigation.
     void Text1_Change();
