@@ -58,6 +58,7 @@ frmVergleich::frmVergleich(VergleichInputs inputs)
     Label3.SetCaption("Fehlsätze nicht anfügen");
     Label4.SetCaption("Sätze abgeglichen:");
     Label4.SetVisible(false);
+    RunProgress.SetVisible(false);
 
     bericht.SetCaption("&Bericht Abweichungen");
     abweichungen.SetCaption("&Abweichungen in Datenbank");
@@ -262,6 +263,7 @@ void frmVergleich::ApplyLayout() {
     Place(Label3, l.label3);
     Place(fldanfuegen, l.fldanfuegen);
     Place(Label4, l.label4);
+    Place(RunProgress, {l.label4.left, l.label4.Bottom() + 50, l.label4.width, l.label4.height});
     Place(VScroll1, l.vscroll);
     Place(LabelScrollmodus,
           {l.attrib.left, l.attrib.top, l.feld2.Right() - l.attrib.left, design.rowHeight});

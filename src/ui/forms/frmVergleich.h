@@ -4,9 +4,11 @@
 // scrolling and the switches of a run.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "ui/forms/FieldRow.h"
 #include "ui/forms/Form.h"
 #include "ui/forms/Label.h"
+#include "ui/forms/ProgressBar.h"
 #include "ui/forms/ScrollBar.h"
 #include "ui/forms/TextBox.h"
 
@@ -52,9 +55,20 @@ struct VergleichInputs {
     report::ReportSink* report = nullptr;  // the lines of a report run; may be null
     // Opens the help file; may be empty. Its failures are ignored.
     std::function<void(const std::filesystem::path&)> openHelp;
+    // Where a batch run writes its progress lines; null writes none.
+    std::ostream* progress = &std::cerr;
+    // The clock of the progress lines; empty means the steady clock.
+    std::function<std::chrono::steady_clock::time_point()> clock = {};
     // Shows the report window modal and returns when it is closed; may be empty.
     std::function<void()> showReport;
 };
+
+// How the last comparison run ended. Finished: it reached the end of the
+// import table. Stopped: it ended early by the stop button, an answer, a key
+// finding or a failed check of an appended record. Failed: it did not start
+// (read-only target) or a data error stopped it; the records before the
+// failing one are committed, the failing one is rolled back.
+enum class RunOutcome { NotRun, Running, Finished, Stopped, Failed };
 
 class frmVergleich : public Form {
   public:
@@ -119,11 +133,33 @@ class frmVergleich : public Form {
     void Abbruchschalter_Click();
     void hilfeaufrufen_Click();
 
-    // The run, the update, the key check and the insertion (frmVergleichRun.cpp).
+    // The run, the update and the key check (frmVergleichRun.cpp). The run
+    // returns when it has ended; it catches the data layer's errors itself
+    // (see RunOutcome) and lets only ProgramExit through. A call while a run
+    // is going does nothing. Called directly, it presses Vergleich_Start, so
+    // the run always counts as started by that button.
     void Vergleich_Start_Click();
+    void voreinstellungen();
+    // Copies the import record into the current target record in one
+    // savepoint; on a data error the record is rolled back and the error rethrown.
     void cmdTransfer_Click();
     void Plausipruefung();
+    // The insertion of a missing record (frmVergleichNeusatz.cpp). neudatensatz
+    // throws DataError when the record cannot be written or is not found
+    // again by the key after its INSERT; the caller rolls the record back.
     void neudatensatz();
+    void Neusatzpruefung();
+    RunOutcome LastRunOutcome() const noexcept { return outcome_; }
+
+    // Editing import values (frmVergleichEdit.cpp). KeyPress moves the focus
+    // on Enter (character 13) through FocusCell, or, without a view, runs the
+    // focus loss itself. LostFocus handles its own errors; it never throws
+    // DataError, and does nothing while a run is going.
+    void fldFeld2_KeyPress(std::size_t i, int key);
+    void fldFeld2_LostFocus(std::size_t i);
+    // Set by a view: gives cell i of the import column the focus (the view
+    // then reports the focus loss of the cell that had it).
+    std::function<void(std::size_t)> FocusCell;
 
     // Controls outside the rows.
     Frame Frame1{"Frame1"};
@@ -148,6 +184,7 @@ class frmVergleich : public Form {
     CheckBox fldAuto{"fldAuto"};
     Label Label1{"Label1"};
     CheckBox fldanfuegen{"fldanfuegen"};
+    ProgressBar RunProgress{"RunProgress"};  // record n of Importanzahl while a run goes on
     Label Label3{"Label3"};
     Label Label4{"Label4"};
 
@@ -199,10 +236,33 @@ class frmVergleich : public Form {
     void WhiteTargetCells();
     bool IsAutoValueField(std::size_t i);
 
+    // The run's own steps (frmVergleichRun.cpp).
+    void RunLoop();
+    bool RefuseReadOnly(data::Connection& c, const std::string& german, const std::string& english);
+    void StopPath(bool refresh, bool hideNotice = true);
+    void EndOfFile();
+    void CommonEnd();
+    void FailRun(const data::DataError& error);
+    void MissingRecord();
+    void AppendRecord();
+    void ShowProgress(bool force);
+    void CommitBoth() noexcept;
+    std::chrono::steady_clock::time_point Now() const;
+    std::string CounterCaption() const;
+    // The import cell edits (frmVergleichEdit.cpp).
+    void LostFocusChecked(std::size_t& saveField);
+    void EditError(const data::DataError& error, std::size_t saveField);
+    void JumpToFirstImport();
+
     VergleichInputs inputs_;
     data::Session& s_;
     std::vector<std::unique_ptr<FieldRow>> rows_;
     int backColor_ = colour::kLightCyan;
+    RunOutcome outcome_ = RunOutcome::NotRun;
+    bool running_ = false;
+    bool editing_ = false;  // a focus loss is being handled
+    std::string failing_;   // what the run is writing, for its error message
+    std::chrono::steady_clock::time_point lastProgress_{};
 };
 
 }  // namespace feldwerk::forms

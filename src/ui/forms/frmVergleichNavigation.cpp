@@ -1,42 +1,16 @@
 // Moving through both tables: the record number boxes, the step buttons and
 // the show-all buttons.
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 #include "app/Dialogs.h"
 #include "data/SatzzahlTabellen.h"
 #include "data/ValueText.h"
+#include "ui/forms/RecordNumber.h"
 #include "ui/forms/frmVergleich.h"
 
 namespace feldwerk::forms {
 namespace {
-
-// The numeric value of a record number text: a number with a decimal comma
-// or point, surrounding blanks allowed; any other text counts as 0.
-double NumericValue(const std::string& text) {
-    std::string t = text;
-    for (char& c : t) {
-        if (c == ',') c = '.';
-    }
-    const auto first = t.find_first_not_of(' ');
-    if (first == std::string::npos) return 0;
-    const char* begin = t.c_str() + first;
-    char* end = nullptr;
-    const double v = std::strtod(begin, &end);
-    if (end == begin) return 0;
-    while (*end == ' ') ++end;
-    if (*end != '\0' || !std::isfinite(v)) return 0;
-    // strtod also reads hexadecimal and exponents, which a record number never has.
-    for (const char* p = begin; p != end; ++p) {
-        if (*p == 'x' || *p == 'X' || *p == 'e' || *p == 'E') return 0;
-    }
-    return v;
-}
-
-std::string NumberText(double v) {
-    return data::ToText(data::Value::Double(v));
-}
 
 // Moves rs from the remembered position to record n in one step, as the
 // record-by-record walk would end: at ceil(n) going forward, floor(n) back.
@@ -57,7 +31,7 @@ void frmVergleich::Text1_Change() {
         s_.Zielposition = 1;
         Text1.SetText("1");
     } else {
-        const double n = NumericValue(Text1.Text());
+        const double n = RecordNumberValue(Text1.Text());
         if (n < 1) {
             Text1.SetText("1");
             rs.MoveFirst();
@@ -66,7 +40,7 @@ void frmVergleich::Text1_Change() {
         }
         data::SatzzahlZiel(s_, TableName());
         if (n > s_.Zielanzahl) {
-            Text1.SetText(NumberText(s_.Zielanzahl));
+            Text1.SetText(RecordNumberText(s_.Zielanzahl));
             rs.MoveLast();
             s_.Zielposition = s_.Zielanzahl;
             return;
@@ -81,7 +55,7 @@ void frmVergleich::Text1_Change() {
 
 void frmVergleich::Text2_Change() {
     data::Recordset& rs = s_.rsImport;
-    const double n = NumericValue(Text2.Text());
+    const double n = RecordNumberValue(Text2.Text());
     if (n < 1) {
         Text2.SetText("1");
         rs.MoveFirst();
@@ -89,7 +63,7 @@ void frmVergleich::Text2_Change() {
         return;
     }
     if (n > s_.Importanzahl) {
-        Text2.SetText(NumberText(s_.Importanzahl));
+        Text2.SetText(RecordNumberText(s_.Importanzahl));
         rs.MoveLast();
         s_.Importposition = s_.Importanzahl;
         return;
@@ -124,7 +98,7 @@ void frmVergleich::WhiteTargetCells() {
 
 void frmVergleich::StepNumberBox(TextBox& box, double by) {
     fldAuto.SetValue(0);
-    box.SetText(NumberText(NumericValue(box.Text()) + by));
+    box.SetText(RecordNumberText(RecordNumberValue(box.Text()) + by));
     WhiteTargetCells();
 }
 

@@ -1,0 +1,16 @@
+// The record number boxes of the comparison window hold plain texts; these
+// read and write them the way the window's number conversion does.
+#pragma once
+
+#include <string>
+
+namespace feldwerk::forms {
+
+// The numeric value of a record number text: a number with a decimal comma
+// or point, surrounding blanks allowed; any other text counts as 0. Never throws.
+double RecordNumberValue(const std::string& text);
+
+// The text a record number shows as (German number text). Never throws.
+std::string RecordNumberText(double v);
+
+}  // namespace feldwerk::forms
