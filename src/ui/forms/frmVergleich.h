@@ -60,7 +60,7 @@ struct VergleichInputs {
     // The clock of the progress lines; empty means the steady clock.
     std::function<std::chrono::steady_clock::time_point()> clock = {};
     // Shows the report window modal and returns when it is closed; may be empty.
-    std::function<void()> showReport;
+    std::function<void()> showReport = {};
 };
 
 // How the last comparison run ended. Finished: it reached the end of the
