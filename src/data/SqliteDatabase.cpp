@@ -269,6 +269,28 @@ std::vector<std::int64_t> SqliteDatabase::FilterRows(SqliteTable& t, sqlite3_stm
 
 std::vector<std::int64_t> SqliteDatabase::MatchingRows(SqliteTable& t,
                                                        const std::vector<sql::Condition>& where) {
+    // A run counts the rows of the query it has just opened; the same
+    // conditions on an unchanged file give the same rows.
+    std::string key;
+    for (const auto& c : where) {
+        key += c.column;
+        key += '\x1f';
+        key += static_cast<char>('0' + static_cast<int>(c.op));
+        key += static_cast<char>('0' + static_cast<int>(c.value.kind));
+        key += c.value.text;
+        key += '\x1e';
+    }
+    if (memoTable_ == &t && memoGeneration_ == generation_ && memoKey_ == key) return memoRows_;
+    auto rows = FindRows(t, where);
+    memoTable_ = &t;
+    memoGeneration_ = generation_;
+    memoKey_ = std::move(key);
+    memoRows_ = rows;
+    return rows;
+}
+
+std::vector<std::int64_t> SqliteDatabase::FindRows(SqliteTable& t,
+                                                   const std::vector<sql::Condition>& where) {
     std::vector<std::size_t> columns;
     std::vector<sql::Condition::Op> ops;
     std::vector<Value> literals;

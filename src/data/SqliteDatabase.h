@@ -19,9 +19,9 @@ namespace feldwerk::data {
 struct SqliteTable {
     std::string name;  // as the catalogue spells it
     std::vector<FieldInfo> fields;
-    std::vector<bool> notNull;  // declared NOT NULL
-    std::vector<bool> indexed;  // first column of an index, or the row id
-    std::string selectColumns;  // "a", "b", ... in column order
+    std::vector<bool> notNull;        // declared NOT NULL
+    std::vector<bool> indexed;        // first column of an index, or the row id
+    std::string selectColumns;        // "a", "b", ... in column order
     sqlite3_stmt* readRow = nullptr;  // owned by the database's statement cache
     std::unordered_map<std::string, KeyHashIndex> hashes;  // by column list "0,3"
 };
@@ -54,6 +54,7 @@ class SqliteDatabase : public EngineConnection {
     void NoticeOutsideChanges();
     std::vector<std::int64_t> MatchingRows(SqliteTable& t,
                                            const std::vector<sql::Condition>& where);
+    std::vector<std::int64_t> FindRows(SqliteTable& t, const std::vector<sql::Condition>& where);
     std::vector<std::int64_t> FilterRows(SqliteTable& t, sqlite3_stmt* s,
                                          const std::vector<std::size_t>& columns,
                                          const std::vector<sql::Condition::Op>& ops,
@@ -83,6 +84,11 @@ class SqliteDatabase : public EngineConnection {
     std::int64_t cachedRow_ = 0;
     std::uint64_t cachedGeneration_ = 0;
     std::vector<Value> cachedValues_;
+    // The rows of the last conditions looked up, valid for one generation.
+    SqliteTable* memoTable_ = nullptr;
+    std::uint64_t memoGeneration_ = 0;
+    std::string memoKey_;
+    std::vector<std::int64_t> memoRows_;
 };
 
 }  // namespace feldwerk::data

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,8 @@ class ScriptedDialogs : public app::Dialogs {
     std::vector<Call> calls;
     int doEvents = 0;
     std::vector<int> pointers;
+    // Runs inside DoEvents, as a click that waited for its turn would.
+    std::function<void()> onDoEvents;
 
     int MsgBox(std::string_view prompt, int style, std::string_view title) override {
         calls.push_back({Kind::Message, std::string(prompt), style, std::string(title)});
@@ -47,7 +50,10 @@ class ScriptedDialogs : public app::Dialogs {
         inputs.pop_front();
         return text;
     }
-    void DoEvents() override { ++doEvents; }
+    void DoEvents() override {
+        ++doEvents;
+        if (onDoEvents) onDoEvents();
+    }
     void SetMousePointer(int pointer) override { pointers.push_back(pointer); }
 
     // The texts of all calls, in order.

@@ -245,7 +245,7 @@ class frmVergleich : public Form {
     void FailRun(const data::DataError& error);
     void MissingRecord();
     void AppendRecord();
-    void ShowProgress(bool force);
+    void ShowProgress();
     void CommitBoth() noexcept;
     std::chrono::steady_clock::time_point Now() const;
     std::string CounterCaption() const;

@@ -44,7 +44,7 @@ Comparison Compare(const std::string& text, const data::Value& v, int type) {
 }
 
 bool StartsWithBlank(const std::string& text) {
-    return !text.empty() && StartsWithBlank(text);
+    return !text.empty() && text.front() == ' ';
 }
 
 std::string Upper(std::string text) {

@@ -119,12 +119,12 @@ void frmVergleich::voreinstellungen() {
     inputs_.dialogs.SetMousePointer(app::kPointerHourglass);
 }
 
-void frmVergleich::ShowProgress(bool force) {
+void frmVergleich::ShowProgress() {
     RunProgress.SetRange(0, s_.Importanzahl);
     RunProgress.SetValue(s_.Importposition);
     if (s_.Befehlszeile.empty() || inputs_.progress == nullptr) return;
     const auto now = Now();
-    if (!force && now - lastProgress_ < kProgressInterval) return;
+    if (now - lastProgress_ < kProgressInterval) return;
     lastProgress_ = now;
     *inputs_.progress << TableName() << ": Satz " << RecordNumberText(s_.Importposition) << " von "
                       << RecordNumberText(s_.Importanzahl) << " / record "
@@ -140,7 +140,7 @@ void frmVergleich::RunLoop() {
         bool atEnd = rs.Eof() && !rs.Bof();
         if (atEnd) Weiter = 0;
         if (!atEnd) {
-            ShowProgress(false);
+            ShowProgress();
             inputs_.dialogs.DoEvents();
             if (Abbruch == 1) return StopPath(true);
             zielsql();
@@ -239,7 +239,7 @@ void frmVergleich::StopPath(bool refresh, bool hideNotice) {
 void frmVergleich::EndOfFile() {
     s_.rsImport.MoveLast();
     s_.Importposition = s_.Importanzahl;
-    ShowProgress(true);
+    RunProgress.SetValue(s_.Importposition);
     Abbruchschalter.SetVisible(false);
     if (s_.Befehlszeile.empty() && Berichtslauf == 0) {
         inputs_.dialogs.MsgBox("Ende der Datei erreicht! / End of File arrived!", app::kInformation,

@@ -1,7 +1,9 @@
 #include "ui/qt/VergleichView.h"
 
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QPalette>
+#include <algorithm>
 
 namespace feldwerk::qtview {
 namespace {
@@ -69,6 +71,16 @@ VergleichView::VergleichView(forms::frmVergleich& model, QtExit& exit, QWidget* 
     label(m.Label1, &client_);
     label(m.Label3, &client_);
     label(m.Label4, &client_);
+    progress_ = &Make<QProgressBar>(&client_, m.RunProgress.Name());
+    Bind(m.RunProgress, *progress_, [this] {
+        const auto& p = model_.RunProgress;
+        Common(*progress_, p);
+        progress_->setRange(static_cast<int>(p.Min()), static_cast<int>(p.Max()));
+        progress_->setValue(static_cast<int>(p.Value()));
+    });
+    m.FocusCell = [this](std::size_t i) {
+        if (i < importCells_.size()) importCells_[i]->setFocus(Qt::TabFocusReason);
+    };
 
     Bind(m.Frame1, frame_, [this] { Common(frame_, model_.Frame1); });
     Bind(m.VScroll1, vscroll_, [this] {
@@ -108,6 +120,7 @@ VergleichView::VergleichView(forms::frmVergleich& model, QtExit& exit, QWidget* 
 
 VergleichView::~VergleichView() {
     model_.SetObserver(nullptr);
+    model_.FocusCell = nullptr;
     for (auto& b : bindings_) {
         if (b.control) b.control->SetObserver(nullptr);
     }
@@ -199,7 +212,13 @@ void VergleichView::BuildRows() {
         BindLabel(row.fldBez, Make<QLabel>(&frame_, row.fldBez.Name()));
         BindCheck(row.fldSchalter2, Make<QCheckBox>(&frame_, row.fldSchalter2.Name()));
         BindEdit(row.fldFeld, Make<QLineEdit>(&frame_, row.fldFeld.Name()), false);
-        BindEdit(row.fldFeld2, Make<QLineEdit>(&frame_, row.fldFeld2.Name()), true);
+        auto& cell = Make<QLineEdit>(&frame_, row.fldFeld2.Name());
+        BindEdit(row.fldFeld2, cell, true);
+        const std::size_t i = rowsBuilt_;
+        cell.installEventFilter(this);
+        connect(&cell, &QLineEdit::returnPressed, this,
+                [this, i] { Call([this, i] { model_.fldFeld2_KeyPress(i, 13); }); });
+        importCells_.push_back(&cell);
     }
 }
 
@@ -214,6 +233,19 @@ void VergleichView::Sync() {
     if (model_.Visible() && !isVisible())
         resize(Px(model_.layout.window.width), Px(model_.layout.window.height));
     setVisible(model_.Visible());
+}
+
+bool VergleichView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        const auto it = std::find(importCells_.begin(), importCells_.end(), watched);
+        if (it != importCells_.end() && reason != Qt::ActiveWindowFocusReason &&
+            reason != Qt::PopupFocusReason) {
+            const auto i = static_cast<std::size_t>(it - importCells_.begin());
+            Call([this, i] { model_.fldFeld2_LostFocus(i); });
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void VergleichView::closeEvent(QCloseEvent* event) {

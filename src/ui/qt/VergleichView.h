@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -38,6 +39,9 @@ class VergleichView : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // An import cell that loses the focus to another control runs the
+    // model's check; a message box taking the focus does not.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     // One model control and the widget that shows it.
@@ -73,6 +77,8 @@ class VergleichView : public QWidget {
     std::vector<std::unique_ptr<QMenu>> menus_;
     std::vector<std::unique_ptr<QWidget>> owned_;  // destroyed before their parents
     std::vector<Binding> bindings_;
+    std::vector<QLineEdit*> importCells_;  // fldFeld2 by row
+    QProgressBar* progress_ = nullptr;
     std::size_t rowsBuilt_ = 0;
     bool syncing_ = false;
 };

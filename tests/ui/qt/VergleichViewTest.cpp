@@ -100,5 +100,27 @@ TEST_F(VergleichViewTest, ADataErrorOfAHandlerBecomesAMessage) {
     EXPECT_FALSE(exit.Pending());
 }
 
+TEST_F(VergleichViewTest, TheProgressBarMirrorsARunStartedByAClick) {
+    BuildUsual();
+    auto& form = Make();
+    QtExit exit;
+    VergleichView view(form, exit);
+    form.Show();
+    auto* bar = Child<QProgressBar>(view, "RunProgress");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->isVisible());
+    std::vector<int> seen;  // the bar's value at each pass
+    dialogs.onDoEvents = [&] {
+        if (bar->isVisible()) seen.push_back(bar->value());
+        EXPECT_EQ(bar->maximum(), 3);
+    };
+    form.fldAuto.SetValue(1);
+    Child<QPushButton>(view, "Vergleich_Start")->click();
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(form.LastRunOutcome(), forms::RunOutcome::Finished);
+    EXPECT_EQ(Child<QLabel>(view, "Label4")->text().toStdString(), "Sätze abgeglichen: 3");
+}
+
 }  // namespace
 }  // namespace feldwerk::qtview
