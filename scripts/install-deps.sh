@@ -8,6 +8,7 @@ packages=(
   libsqlite3-dev
   mdbtools-dev
   unixodbc-dev odbcinst
+  postgresql odbc-postgresql
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
   locales

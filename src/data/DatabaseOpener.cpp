@@ -7,6 +7,7 @@
 
 #include "data/DataError.h"
 #include "data/JetEngine.h"
+#include "data/OdbcEngine.h"
 #include "data/SqliteEngine.h"
 
 namespace feldwerk::data {
@@ -23,11 +24,7 @@ std::string CannotOpen(const std::string& path) {
 
 std::unique_ptr<EngineConnection> OpenDatabase(const OpenRequest& request) {
     const std::string& path = request.database;
-    if (path.starts_with(kOdbcPrefix)) {
-        throw DataError(errc::kNotADatabase,
-                        "Serverdatenbanken über ODBC werden noch nicht unterstützt / server "
-                        "databases through ODBC are not supported yet");
-    }
+    if (path.starts_with(kOdbcPrefix)) return OpenOdbcDatabase(request);
     struct stat st {};
     if (path.empty() || ::stat(path.c_str(), &st) != 0)
         throw DataError(errc::kCannotOpen, CannotOpen(path));

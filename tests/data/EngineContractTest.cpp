@@ -1,0 +1,297 @@
+// What every writable engine must do alike, run against SQLite files and
+// against a PostgreSQL server through ODBC.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "ErrorOf.h"
+#include "PostgresServer.h"
+#include "TestDatabase.h"
+#include "data/Connection.h"
+#include "data/DataError.h"
+#include "data/DateTime.h"
+#include "data/Recordset.h"
+
+namespace feldwerk::data {
+namespace {
+
+using feldwerk::testing::ErrorOf;
+
+enum class Backend { Sqlite, Postgres };
+
+// One table in both dialects.
+struct Script {
+    std::string sqlite;
+    std::string postgres;
+};
+
+class EngineContractTest : public ::testing::TestWithParam<Backend> {
+  protected:
+    void SetUp() override {
+        if (GetParam() == Backend::Postgres) {
+            std::string why;
+            server_ = testing::PostgresServer::Find(why);
+            if (!server_) GTEST_SKIP() << why;
+            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+            database_ = "c_";
+            for (char c : std::string(info->name()).substr(0, 50)) {
+                database_ += std::isalnum(static_cast<unsigned char>(c))
+                                 ? static_cast<char>(std::tolower(static_cast<unsigned char>(c)))
+                                 : '_';
+            }
+            server_->CreateDatabase(database_);
+        }
+    }
+    void Make(const Script& script) {
+        if (GetParam() == Backend::Sqlite)
+            testing::RunSql(file_, script.sqlite);
+        else
+            server_->Psql(database_, script.postgres);
+    }
+    void Open(Connection& c) {
+        if (GetParam() == Backend::Sqlite) {
+            testing::OpenFile(c, file_);
+        } else {
+            c.SetConnectionString(
+                BuildConnectionString(server_->OdbcText(database_), "", server_->Password()));
+            c.Open();
+        }
+    }
+    void Open(const Script& script) {
+        Make(script);
+        Open(con);
+    }
+    std::vector<Value> Column(const std::string& query, std::size_t column) {
+        Recordset rs;
+        rs.Open(query, &con, kOpenDynamic, kLockOptimistic, 0);
+        std::vector<Value> out;
+        for (; !rs.Eof(); rs.MoveNext()) out.push_back(rs.GetFields().Item(column).GetValue());
+        return out;
+    }
+    std::int64_t Count(const std::string& query) {
+        Recordset rs;
+        rs.Open(query, &con);
+        return rs.GetFields().Item(0).GetValue().IntegerValue();
+    }
+
+    testing::TempFolder dir_;
+    std::string file_ = dir_.File("d.sqlite");
+    std::optional<testing::PostgresServer> server_;
+    std::string database_;
+    Connection con;
+};
+
+TEST_P(EngineContractTest, ColumnTypesMapOntoTheSameCodesAttributesAndSizes) {
+    Open(
+        {"CREATE TABLE t (id INTEGER PRIMARY KEY, name VARCHAR(20) NOT NULL, note TEXT, "
+         "ok BOOLEAN NOT NULL, seit DATETIME, x DOUBLE, betrag DECIMAL(10,2), g GUID, "
+         "n INTEGER, big BIGINT, kurz SMALLINT);",
+         "CREATE TABLE t (id integer GENERATED ALWAYS AS IDENTITY PRIMARY KEY, name "
+         "varchar(20) NOT NULL, note text, ok boolean NOT NULL, seit timestamp, x double "
+         "precision, betrag numeric(10,2), g uuid, n integer, big bigint, kurz smallint);"});
+    struct Expected {
+        const char* name;
+        int type;
+        long attributes;
+        long size;
+    } expected[] = {
+        {"id", 3, 16, 4},       {"name", 200, 4, 20}, {"note", 200, 100, 0},    {"ok", 11, 20, 2},
+        {"seit", 135, 116, 16}, {"x", 5, 116, 8},     {"betrag", 131, 116, 19}, {"g", 72, 116, 16},
+        {"n", 3, 116, 4},       {"big", 20, 116, 8},  {"kurz", 2, 116, 2},
+    };
+    Recordset rs;
+    rs.Open("[t]", &con);
+    ASSERT_EQ(rs.GetFields().Count(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const auto& f = rs.GetFields().Item(i);
+        EXPECT_EQ(f.Name(), expected[i].name);
+        EXPECT_EQ(f.Type(), expected[i].type) << expected[i].name;
+        EXPECT_EQ(f.Attributes(), expected[i].attributes) << expected[i].name;
+        EXPECT_EQ(f.DefinedSize(), expected[i].size) << expected[i].name;
+    }
+}
+
+TEST_P(EngineContractTest, ValuesWrittenReadBackTheSame) {
+    Open(
+        {"CREATE TABLE t (id INTEGER PRIMARY KEY, s VARCHAR(30), ok BOOLEAN, d DATETIME, "
+         "x DOUBLE, m DECIMAL(20,4), g GUID, b BLOB, big BIGINT);",
+         "CREATE TABLE t (id serial PRIMARY KEY, s varchar(30), ok boolean, d timestamp, "
+         "x double precision, m numeric(20,4), g uuid, b bytea, big bigint);"});
+    std::vector<Value> values = {
+        Value::Text("Ärger mit O'Neil; {x}"),
+        Value::Boolean(true),
+        Value::When(*DateFromCivil({1850, 3, 1, 13, 45, 7})),
+        Value::Double(0.1),
+        Value::Dec(Decimal{"12345678901234.5678"}),
+        Value::Id(Guid{"{6F9619FF-8B86-D011-B42D-00C04FC964FF}"}),
+        Value::Blob(Bytes{0, 1, 2, 255, 0}),
+        Value::Int64(9007199254740993LL),
+    };
+    {
+        Recordset rs;
+        rs.Open("[t]", &con);
+        rs.AddNew();
+        for (std::size_t i = 0; i < values.size(); ++i)
+            rs.GetFields().Item(i + 1).SetValue(values[i]);
+        rs.Update();
+        rs.AddNew();
+        rs.GetFields().Item(1).SetValue(Value::Null());
+        rs.Update();
+    }
+    con.Close();
+    Open(con);
+    Recordset rs;
+    rs.Open("[t]", &con);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        EXPECT_EQ(rs.GetFields().Item(i + 1).GetValue(), values[i]) << "column " << i + 1;
+    rs.MoveNext();
+    EXPECT_TRUE(rs.GetFields().Item(1).GetValue().IsNull());
+}
+
+TEST_P(EngineContractTest, KeyQueriesAndCountsFindExactlyTheMatchingRecords) {
+    const std::string rows =
+        "INSERT INTO k (nr, name, aktiv, seit) VALUES (4711, 'O''Neil', TRUE, '2004-02-01 "
+        "00:00:00'), (4711, 'Meier', FALSE, '2003-12-24 13:45:00'), (4712, 'MEIER', TRUE, "
+        "NULL), (4713, 'ärger', FALSE, NULL), (4714, '50%C', FALSE, NULL), (4715, '', FALSE, "
+        "NULL);";
+    Open({"CREATE TABLE k (nr INTEGER, name VARCHAR(30), aktiv BOOLEAN, seit DATETIME);" + rows,
+          "CREATE TABLE k (nr integer, name varchar(30), aktiv boolean NOT NULL, seit "
+          "timestamp);" +
+              rows});
+    struct Case {
+        std::string where;
+        std::vector<std::int32_t> numbers;
+    } cases[] = {
+        {"where ((([nr]) = 4711)) and [name] LIKE 'O%Neil'", {4711}},
+        {"where [name] = 'meier'", {4711, 4712}},
+        {"where [name] = 'ÄRGER'", {4713}},
+        {"where [name] LIKE '50%C'", {4714}},
+        {"where [name] = ''", {4715}},
+        {"where [aktiv] = -1", {4711, 4712}},
+        {"where [aktiv] = 0 and ((([nr]) = 4711))", {4711}},
+        {"where [seit] = #12/24/2003 13:45:00#", {4711}},
+        {"where ((([nr]) = 9999))", {}},
+        {"", {4711, 4711, 4712, 4713, 4714, 4715}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::int32_t> got;
+        for (const auto& v : Column("Select * from [k] " + c.where + ";", 0))
+            got.push_back(v.AsInt32());
+        EXPECT_EQ(got, c.numbers) << c.where;
+        EXPECT_EQ(Count("Select count (*) from  [k] " + c.where), std::ssize(c.numbers)) << c.where;
+    }
+    EXPECT_EQ(Count("SELECT COUNT(*) as [Anzahl] FROM [k];"), 6);
+}
+
+TEST_P(EngineContractTest, TheCursorMovesOverItsKeysetAndSeesItsOwnUpdates) {
+    Open(
+        {"CREATE TABLE t (id INTEGER PRIMARY KEY, s VARCHAR(10)); INSERT INTO t (s) VALUES "
+         "('a'), ('b'), ('c');",
+         "CREATE TABLE t (id serial PRIMARY KEY, s varchar(10)); INSERT INTO t (s) VALUES "
+         "('a'), ('b'), ('c');"});
+    Recordset rs;
+    rs.Open("[t]", &con, kOpenDynamic, kLockOptimistic, 0);
+    EXPECT_EQ(rs.RecordCount(), 3u);
+    rs.MoveLast();
+    EXPECT_EQ(rs.GetFields().Item(1).GetValue(), Value::Text("c"));
+    rs.MovePrevious();
+    rs.GetFields().Item(1).SetValue(Value::Text("B"));
+    rs.Update();
+    rs.MoveFirst();
+    EXPECT_EQ(rs.GetFields().Item(1).GetValue(), Value::Text("a"));
+    rs.MoveNext();
+    EXPECT_EQ(rs.GetFields().Item(1).GetValue(), Value::Text("B"));
+    rs.MoveNext();
+    rs.MoveNext();
+    EXPECT_TRUE(rs.Eof());
+    EXPECT_EQ(Column("Select * from [t] where [s] = 'b';", 0),
+              (std::vector<Value>{Value::Int32(2)}));
+}
+
+TEST_P(EngineContractTest, AnAppendedRecordGetsTheNextNumberAndAGivenNumberIsKept) {
+    Open(
+        {"CREATE TABLE t (id INTEGER PRIMARY KEY, s VARCHAR(10)); INSERT INTO t (s) VALUES "
+         "('a');",
+         "CREATE TABLE t (id integer GENERATED ALWAYS AS IDENTITY PRIMARY KEY, s varchar(10)); "
+         "INSERT INTO t (s) VALUES ('a');"});
+    Recordset rs;
+    rs.Open("[t]", &con);
+    rs.AddNew();
+    rs.GetFields().Item(1).SetValue(Value::Text("b"));
+    rs.Update();
+    EXPECT_EQ(rs.GetFields().Item(0).GetValue(), Value::Int32(2));
+    // The import's own number, written as the record's key...
+    Recordset insert;
+    insert.Open("Insert into [t] ([id], [s]) VALUES (40, 'x');", &con);
+    // ...and the next generated number does not collide with it.
+    rs.AddNew();
+    rs.GetFields().Item(1).SetValue(Value::Text("c"));
+    rs.Update();
+    EXPECT_EQ(rs.GetFields().Item(0).GetValue(), Value::Int32(41));
+    EXPECT_EQ(Column("Select * from [t] where ((([id]) = 40));", 1),
+              (std::vector<Value>{Value::Text("x")}));
+}
+
+TEST_P(EngineContractTest, RefusedStatementsCarryTheirNumbersAndWriteNothing) {
+    Open(
+        {"CREATE TABLE t (n INTEGER PRIMARY KEY, s VARCHAR(3) NOT NULL); INSERT INTO t VALUES "
+         "(1, 'x');",
+         "CREATE TABLE t (n integer PRIMARY KEY, s varchar(3) NOT NULL); INSERT INTO t VALUES "
+         "(1, 'x');"});
+    struct Case {
+        std::string query;
+        long number;
+    } cases[] = {
+        {"[Fehlt]", errc::kNoSuchTable},
+        {"Select * from [t] where [n] = 1 or [n] = 2;", errc::kSyntax},
+        {"Select * from [t] where [gibtsnicht] = 1;", errc::kSyntax},
+        {"Select * from [t] where ((([n]) = 'abc'));", errc::kConversion},
+        {"Insert into [t] ([n], [s]) VALUES ('2', 'lang');", errc::kValueTooLong},
+        {"Insert into [t] ([n]) VALUES ('2');", errc::kNullNotAllowed},
+        {"Insert into [t] ([n], [s]) VALUES ('1', 'y');", errc::kDuplicateKey},
+        {"Insert into [t] ([n], [s]) VALUES ('zwei', 'x');", errc::kConversion},
+    };
+    for (const auto& c : cases) {
+        Recordset rs;
+        EXPECT_EQ(ErrorOf([&] { rs.Open(c.query, &con); }), c.number) << c.query;
+    }
+    EXPECT_EQ(Column("[t]", 1), (std::vector<Value>{Value::Text("x")}));
+}
+
+TEST_P(EngineContractTest, ARecordRolledBackLeavesTheReleasedOnesBeforeIt) {
+    Open(
+        {"CREATE TABLE t (n INTEGER PRIMARY KEY, s VARCHAR(5)); INSERT INTO t VALUES (1, 'a'), "
+         "(2, 'b');",
+         "CREATE TABLE t (n integer PRIMARY KEY, s varchar(5)); INSERT INTO t VALUES (1, 'a'), "
+         "(2, 'b');"});
+    {
+        Recordset rs;
+        rs.Open("[t]", &con);
+        con.BeginRecord();
+        rs.GetFields().Item(1).SetValue(Value::Text("A"));
+        rs.Update();
+        con.ReleaseRecord();
+        rs.MoveNext();
+        con.BeginRecord();
+        rs.GetFields().Item(1).SetValue(Value::Text("B"));
+        rs.Update();
+        rs.AddNew();
+        rs.GetFields().Item(0).SetValue(Value::Int32(1));  // a duplicate: the record fails
+        EXPECT_EQ(ErrorOf([&] { rs.Update(); }), errc::kDuplicateKey);
+        rs.CancelUpdate();
+        con.RollbackRecord();
+        con.Commit();
+    }
+    con.Close();
+    Open(con);
+    EXPECT_EQ(Column("[t]", 1), (std::vector<Value>{Value::Text("A"), Value::Text("b")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, EngineContractTest,
+                         ::testing::Values(Backend::Sqlite, Backend::Postgres),
+                         [](const auto& info) {
+                             return info.param == Backend::Sqlite ? "Sqlite" : "Postgres";
+                         });
+
+}  // namespace
+}  // namespace feldwerk::data
