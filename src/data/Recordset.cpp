@@ -110,6 +110,17 @@ void Recordset::Execute(const std::string& text) {
     const auto& link = connection_->Link();
     auto cursor = link->engine->Execute(statement);
     if (!cursor) return;  // an action statement: nothing to hold open
+    // The program writes field names in brackets; a "]" inside one would end
+    // the name early and let the rest read as part of its statements.
+    for (const auto& f : cursor->Fields()) {
+        if (f.name.find(']') != std::string::npos) {
+            throw DataError(errc::kSyntax, "Das Feld '" + f.name + "' der Tabelle '" +
+                                               statement.table +
+                                               "' hat ein ']' im Namen und kann nicht "
+                                               "abgeglichen werden / names containing ']' "
+                                               "cannot be reconciled");
+        }
+    }
     link_ = link;
     cursor_ = std::move(cursor);
     link_->recordsets.push_back(this);

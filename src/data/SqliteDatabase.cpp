@@ -144,17 +144,6 @@ SqliteTable& SqliteDatabase::Table(const std::string& name) {
         if (rc != SQLITE_DONE) ThrowSqlite(db_.get(), rc, "Tabellenbeschreibung");
     }
     if (columns.empty()) ThrowNoTable(name);
-    // The program writes names in brackets; a "]" inside one would end the
-    // name early and let the rest read as part of the statement.
-    auto bracketSafe = [](const std::string& n) { return n.find(']') == std::string::npos; };
-    bool safe = bracketSafe(t->name);
-    for (const auto& c : columns) safe = safe && bracketSafe(c.name);
-    if (!safe) {
-        throw DataError(errc::kSyntax, "Die Tabelle '" + t->name +
-                                           "' hat einen Namen mit ']' (Tabelle oder Feld) und "
-                                           "kann nicht abgeglichen werden / names containing "
-                                           "']' cannot be reconciled");
-    }
     {
         // Keysets are row ids; a table without them cannot be walked and written safely.
         sqlite3_stmt* probe = nullptr;

@@ -171,6 +171,14 @@ TEST_F(RecordsetTest, AnInsertStatementIsExecutedAndLeavesTheSetClosed) {
     EXPECT_EQ(check.GetFields().Item(1).GetValue(), Value::Text("Neu"));
 }
 
+TEST_F(RecordsetTest, AFieldNameHoldingAClosingBracketIsRefusedBeforeAnyQueryIsBuilt) {
+    // Written in brackets, such a name would turn into a second condition.
+    RunSql(dir.File("d.sqlite"), "CREATE TABLE t (k INTEGER, \"a] = 1 and [k\" TEXT);");
+    Recordset rs;
+    EXPECT_EQ(ErrorOf([&] { rs.Open("[t]", &con); }), errc::kSyntax);
+    EXPECT_EQ(rs.State(), kStateClosed);
+}
+
 TEST_F(RecordsetTest, FieldsAreFoundByIndexAndByNameAndMissingOnesRaise3265) {
     Recordset rs;
     rs.Open("[Kunden]", &con);

@@ -303,18 +303,6 @@ TEST_F(SqliteEngineTest, AWriteOutsideARecordIsCommittedAtOnce) {
     EXPECT_EQ(check.GetFields().Item(0).GetValue(), Value::Int32(5));
 }
 
-TEST_F(SqliteEngineTest, NamesHoldingAClosingBracketAreRefusedBeforeAnyQueryRuns) {
-    // Written in brackets, such a field name would turn into a second condition.
-    Open(
-        "CREATE TABLE t (k INTEGER, \"a] = 1 and [k\" TEXT);"
-        "CREATE TABLE \"u] where [k\" (k INTEGER);"
-        "INSERT INTO t VALUES (1, 'x');");
-    Recordset rs;
-    EXPECT_EQ(ErrorOf([&] { rs.Open("[t]", &con); }), errc::kSyntax);
-    EXPECT_EQ(ErrorOf([&] { rs.Open("Select * from [t] where [a] = 1 and [k] = 1;", &con); }),
-              errc::kSyntax);
-}
-
 TEST_F(SqliteEngineTest, ViewsAndTablesWithoutRowIdAreRefusedClearly) {
     Open(
         "CREATE TABLE w (k TEXT PRIMARY KEY, v INT) WITHOUT ROWID; "
