@@ -8,10 +8,12 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "../../data/PostgresServer.h"
 #include "../../data/TestDatabase.h"
 #include "TempFolder.h"
 
@@ -191,6 +193,51 @@ TEST(BatchverarbeitungTest, ExcludedFieldsAreLeftOutOnlyByTheirRule) {
     EXPECT_EQ(outcome.out, Summary(1, 1, true) + Summary(2, 2, true) + kFinalMessage);
     EXPECT_EQ(outcome.exitCode, 0);
     EXPECT_EQ(Rows(p.A(), "SELECT Nr, Menge FROM T ORDER BY Nr"), "1|10;2|2;3|3;");
+}
+
+}  // namespace
+}  // namespace feldwerk::forms
+
+namespace feldwerk::forms {
+namespace {
+
+// A server table reconciled from a SQLite file; the password comes from the
+// driver's own password file, never from the rule file.
+TEST(BatchverarbeitungTest, SyncsAServerTableFromASqliteFile) {
+    std::string whyNot;
+    auto server = testing::PostgresServer::Find(whyNot);
+    if (!server) GTEST_SKIP() << whyNot;
+    server->CreateDatabase("batchziel");
+    server->Psql("batchziel",
+                 "CREATE TABLE t (nr integer PRIMARY KEY, name varchar(20), menge integer);"
+                 "INSERT INTO t VALUES (1, 'eins', 1), (2, 'zwei', 2);");
+    testing::TempFolder home;
+    testing::RunSql(home.File("import.sqlite"),
+                    "CREATE TABLE t (nr INTEGER, name VARCHAR(20), menge INTEGER);"
+                    "INSERT INTO t VALUES (1, 'eins', 10), (3, 'drei', 3);");
+    home.Write("Batch.cfg",
+               server->OdbcText("batchziel") + "*" + home.File("import.sqlite") + "*t#nr\r\n");
+    home.Write("pgpass",
+               "*:" + server->Port() + ":*:" + server->User() + ":" + server->Password() + "\n");
+    std::filesystem::permissions(home.File("pgpass"), std::filesystem::perms::owner_read |
+                                                          std::filesystem::perms::owner_write);
+    const std::string command = "env FELDWERK_HOME=" + Quoted(home.Path().string()) +
+                                " ODBCSYSINI=" + Quoted(std::getenv("ODBCSYSINI")) +
+                                " ODBCINI=" + Quoted(std::getenv("ODBCINI")) +
+                                " PGPASSFILE=" + Quoted(home.File("pgpass")) + " " +
+                                Quoted(std::string(FELDWERK_BINARY_DIR) + "/feldwerk") +
+                                " /batch >" + Quoted(home.File("out.txt")) + " 2>" +
+                                Quoted(home.File("err.txt"));
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << home.Read("out.txt") << home.Read("err.txt");
+    EXPECT_EQ(home.Read("out.txt"),
+              "Regel / Rule 1: t, 2 Sätze abgeglichen / records reconciled, beendet / finished\n" +
+                  kFinalMessage);
+    EXPECT_EQ(server->Psql("batchziel", "SELECT nr, name, menge FROM t ORDER BY nr;"),
+              "1|eins|10\n2|zwei|2\n3|drei|3\n");
+    EXPECT_EQ(home.Read("out.txt").find(server->Password()), std::string::npos);
+    EXPECT_EQ(home.Read("err.txt").find(server->Password()), std::string::npos);
 }
 
 }  // namespace
