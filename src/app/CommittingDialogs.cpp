@@ -32,4 +32,10 @@ std::string CommittingDialogs::InputBox(std::string_view prompt, std::string_vie
     return inner_.InputBox(prompt, title, masked);
 }
 
+int CommittingDialogs::ChooseItem(std::string_view prompt, std::string_view title,
+                                  const std::vector<std::string>& items) {
+    CommitSession(session_);
+    return inner_.ChooseItem(prompt, title, items);
+}
+
 }  // namespace feldwerk::app

@@ -20,6 +20,8 @@ class CommittingDialogs : public Dialogs {
     int MsgBox(std::string_view prompt, int style, std::string_view title) override;
     int MsgBoxAt(std::string_view prompt, int style, std::string_view title, int x, int y) override;
     std::string InputBox(std::string_view prompt, std::string_view title, bool masked) override;
+    int ChooseItem(std::string_view prompt, std::string_view title,
+                   const std::vector<std::string>& items) override;
     void DoEvents() override { inner_.DoEvents(); }
     void SetMousePointer(int pointer) override { inner_.SetMousePointer(pointer); }
 

@@ -28,4 +28,10 @@ std::string ConsoleDialogs::InputBox(std::string_view prompt, std::string_view t
     return {};
 }
 
+int ConsoleDialogs::ChooseItem(std::string_view prompt, std::string_view title,
+                               const std::vector<std::string>&) {
+    Write(prompt, title);
+    return -1;
+}
+
 }  // namespace feldwerk::app

@@ -20,6 +20,9 @@ class ConsoleDialogs : public Dialogs {
     int MsgBoxAt(std::string_view prompt, int style, std::string_view title, int x, int y) override;
     // Writes the prompt and answers with the empty text.
     std::string InputBox(std::string_view prompt, std::string_view title, bool masked) override;
+    // Nobody can choose at the console: writes the prompt, returns -1.
+    int ChooseItem(std::string_view prompt, std::string_view title,
+                   const std::vector<std::string>& items) override;
     void DoEvents() override {}
     void SetMousePointer(int) override {}
 

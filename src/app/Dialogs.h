@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace feldwerk::app {
 
@@ -24,6 +25,10 @@ class Dialogs {
     // An input prompt; masked hides the typed characters. Returns the text
     // entered, or "" when the prompt is cancelled.
     virtual std::string InputBox(std::string_view prompt, std::string_view title, bool masked) = 0;
+    // A choice of one entry of items. Returns its index, or -1 when the
+    // choice is cancelled or nobody can choose.
+    virtual int ChooseItem(std::string_view prompt, std::string_view title,
+                           const std::vector<std::string>& items) = 0;
     // Lets pending window events be processed.
     virtual void DoEvents() = 0;
     // kPointerDefault or kPointerHourglass.

@@ -28,6 +28,30 @@ std::string OdbcConnectText(std::string_view databaseText, std::string_view pass
     return text + "PWD=" + braced + "}";
 }
 
+std::vector<std::string> OdbcDataSourceNames() {
+    std::vector<std::string> names;
+    try {
+        OdbcHandle env(SQL_HANDLE_ENV, SQL_NULL_HANDLE);
+        SQLSetEnvAttr(env.get(), SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3),
+                      0);
+        SQLCHAR name[SQL_MAX_DSN_LENGTH + 1];
+        SQLCHAR description[512];
+        SQLSMALLINT nameLength = 0, descriptionLength = 0;
+        SQLUSMALLINT direction = SQL_FETCH_FIRST;
+        while (SQL_SUCCEEDED(SQLDataSources(env.get(), direction, name, sizeof name, &nameLength,
+                                            description, sizeof description, &descriptionLength))) {
+            direction = SQL_FETCH_NEXT;
+            std::string n(reinterpret_cast<const char*>(name));
+            // unixODBC lists every section of the file, the engine section too.
+            if (n == "KEMO-Access" || n.starts_with("KEMO-Access\\")) continue;
+            names.push_back(std::move(n));
+        }
+    } catch (const DataError&) {
+        // No driver manager environment: no data sources.
+    }
+    return names;
+}
+
 std::unique_ptr<EngineConnection> OpenOdbcDatabase(const OpenRequest& request) {
     OdbcHandle env(SQL_HANDLE_ENV, SQL_NULL_HANDLE);
     SQLSetEnvAttr(env.get(), SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/Engine.h"
 
@@ -17,6 +18,11 @@ namespace feldwerk::data {
 // server refuses the login, 3051 when the data source cannot be reached, and
 // never names the password in a message.
 std::unique_ptr<EngineConnection> OpenOdbcDatabase(const OpenRequest& request);
+
+// The data sources the driver manager knows (the user's and the system's), in
+// its order, without the program's own "KEMO-Access" entries, which no other
+// engine than the built-in one could use. Empty when unixODBC has none.
+std::vector<std::string> OdbcDataSourceNames();
 
 // The ODBC connection string OpenOdbcDatabase hands to the driver manager.
 std::string OdbcConnectText(std::string_view databaseText, std::string_view password);

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <optional>
+
+#include "TempFolder.h"
 
 #include "ErrorOf.h"
 #include "PostgresServer.h"
@@ -105,6 +109,33 @@ TEST_F(OdbcEngineTest, WithoutAPrimaryKeyTheOldValuesNameTheRecordAndMustNameOnl
     c.Close();
     EXPECT_EQ(server_->Psql(database_, "SELECT n, s FROM t ORDER BY n, s;"),
               "1|z\n2|b\n2|b\n3|d\n");
+}
+
+}  // namespace
+}  // namespace feldwerk::data
+
+namespace feldwerk::data {
+namespace {
+
+TEST(OdbcDataSourceNamesTest, ListsTheUsersDataSourcesButNotTheProgramsOwn) {
+    testing::TempFolder dir;
+    dir.Write("odbcinst.ini", "");
+    dir.Write("odbc.ini", "");
+    dir.Write("user.ini",
+              "[ODBC Data Sources]\nlager = PostgreSQL Unicode\nKEMO-Access = x\n\n"
+              "[lager]\nDriver = PostgreSQL Unicode\n\n[KEMO-Access]\nDriver = x\n\n"
+              "[KEMO-Access\\Engines\\Jet]\nThreads = 3\n");
+    // unixODBC reads its configuration once per process: ask in a child.
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("ODBCSYSINI", dir.Path().c_str(), 1);
+        setenv("ODBCINI", dir.File("user.ini").c_str(), 1);
+        const auto names = OdbcDataSourceNames();
+        _exit(names == std::vector<std::string>{"lager"} ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace feldwerk::forms {
 
 class ScriptedDialogs : public app::Dialogs {
   public:
-    enum class Kind { Message, PositionedMessage, Input };
+    enum class Kind { Message, PositionedMessage, Input, Choice };
     struct Call {
         Kind kind;
         std::string text;
@@ -29,6 +29,9 @@ class ScriptedDialogs : public app::Dialogs {
     std::deque<int> answers;
     // The next texts entered into prompts, in order.
     std::deque<std::string> inputs;
+    // The next choices of list entries (-1: cancelled), in order, and the lists offered.
+    std::deque<int> choices;
+    std::vector<std::vector<std::string>> offered;
     std::vector<Call> calls;
     int doEvents = 0;
     std::vector<int> pointers;
@@ -49,6 +52,15 @@ class ScriptedDialogs : public app::Dialogs {
         std::string text = std::move(inputs.front());
         inputs.pop_front();
         return text;
+    }
+    int ChooseItem(std::string_view prompt, std::string_view title,
+                   const std::vector<std::string>& items) override {
+        calls.push_back({Kind::Choice, std::string(prompt), 0, std::string(title)});
+        offered.push_back(items);
+        if (choices.empty()) return -1;
+        const int choice = choices.front();
+        choices.pop_front();
+        return choice;
     }
     void DoEvents() override {
         ++doEvents;

@@ -1,5 +1,8 @@
 #include "ui/forms/frmMain.h"
 
+#include "data/ConnectionString.h"
+#include "data/OdbcEngine.h"
+
 #include "app/MessageStyle.h"
 #include "app/ProgramExit.h"
 #include "batch/SettingFiles.h"
@@ -40,6 +43,8 @@ frmMain::frmMain(const app::AppContext& context, app::Dialogs& dialogs,
     mnuFileFind.SetCaption("&Suchen");
     mnuFileBar0.SetCaption("-");
     mnuFileClose.SetCaption("S&chließen");
+    mnuServerZiel.SetCaption("Server-Zieldatenbank (ODBC) / Server target database (ODBC)...");
+    mnuServerImport.SetCaption("Server-Importdatenbank (ODBC) / Server import database (ODBC)...");
     hilfe.SetCaption("&Hilfe");
     KEMO_Filelist1.SetPattern(kDatabaseFileType);
     KEMO_Filelist2.SetPattern(kDatabaseFileType);
@@ -85,6 +90,9 @@ frmMain::frmMain(const app::AppContext& context, app::Dialogs& dialogs,
     Tables.Click = [this] { Tables_Click(); };
     Ende.Click = [this] { Ende_Click(); };
     mnuFileFind.Click = [this] { mnuFileFind_Click(); };
+    mnuServerZiel.Click = [this] { mnuServerZiel_Click(); };
+    mnuServerImport.Click = [this] { mnuServerImport_Click(); };
+    odbcDataSources = data::OdbcDataSourceNames;
     mnuFileClose.Click = [this] { mnuFileClose_Click(); };
     hilfe.Click = [this] { hilfe_Click(); };
 }
@@ -255,6 +263,29 @@ void frmMain::mnuFileClose_Click() {
 
 void frmMain::mnuFileFind_Click() {
     if (openSearch) openSearch();
+}
+
+void frmMain::mnuServerZiel_Click() {
+    ChooseServerDatabase(Zieldatenbank);
+}
+void frmMain::mnuServerImport_Click() {
+    ChooseServerDatabase(Importdatenbank);
+}
+
+void frmMain::ChooseServerDatabase(TextBox& pathBox) {
+    const std::vector<std::string> names =
+        odbcDataSources ? odbcDataSources() : std::vector<std::string>{};
+    if (names.empty()) {
+        dialogs_.MsgBox(
+            "Es sind keine ODBC-Datenquellen eingerichtet!\rNo ODBC data sources are set up!",
+            app::kInformation, context_.info.Title());
+        return;
+    }
+    const int chosen = dialogs_.ChooseItem("Datenquelle wählen / Choose the data source",
+                                           context_.info.Title(), names);
+    if (chosen < 0 || chosen >= static_cast<int>(names.size())) return;
+    pathBox.SetText("odbc:DSN=" +
+                    data::QuoteConnectionValue(names[static_cast<std::size_t>(chosen)]));
 }
 
 void frmMain::hilfe_Click() {

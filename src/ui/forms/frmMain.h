@@ -44,6 +44,8 @@ class frmMain : public Form {
     std::function<bool()> otherWindowsLoaded;
     // Unloads every other loaded window, the most recently loaded first.
     std::function<void()> unloadOtherWindows;
+    // The ODBC data sources to offer (the driver manager's by default).
+    std::function<std::vector<std::string>()> odbcDataSources;
     // Opens the help file; failures are ignored.
     std::function<void(const std::filesystem::path&)> showHelp;
 
@@ -69,6 +71,10 @@ class frmMain : public Form {
     void Ende_Click();
     void mnuFileClose_Click();  // only when no other window is loaded
     void mnuFileFind_Click();
+    // Lists the driver manager's data sources and puts the chosen one, as
+    // "odbc:DSN=...", into the path box of that half.
+    void mnuServerZiel_Click();
+    void mnuServerImport_Click();
     void hilfe_Click();
 
     Label Label1{"Label1"};
@@ -102,11 +108,14 @@ class frmMain : public Form {
     MenuItem mnuFileFind{"mnuFileFind"};
     MenuItem mnuFileBar0{"mnuFileBar0"};
     MenuItem mnuFileClose{"mnuFileClose"};
+    MenuItem mnuServerZiel{"mnuServerZiel"};
+    MenuItem mnuServerImport{"mnuServerImport"};
     MenuItem hilfe{"hilfe"};
 
     std::filesystem::path helpFile;  // the help file of CommonDialog1
 
   private:
+    void ChooseServerDatabase(TextBox& pathBox);
     struct Half {
         DriveListBox& drive;
         DirListBox& dir;

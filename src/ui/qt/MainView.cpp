@@ -46,6 +46,16 @@ MainView::MainView(forms::frmMain& model, QtExit& exit, QWidget* parent)
     QAction* find = file->addAction(Q(model_.mnuFileFind.Caption()));
     find->setObjectName("mnuFileFind");
     file->addSeparator();
+    QAction* serverZiel = file->addAction(Q(model_.mnuServerZiel.Caption()));
+    serverZiel->setObjectName("mnuServerZiel");
+    QAction* serverImport = file->addAction(Q(model_.mnuServerImport.Caption()));
+    serverImport->setObjectName("mnuServerImport");
+    connect(serverZiel, &QAction::triggered, this, [this] {
+        Guard([this] { model_.mnuServerZiel.Press(forms::ClickableControl::Origin::Person); });
+    });
+    connect(serverImport, &QAction::triggered, this, [this] {
+        Guard([this] { model_.mnuServerImport.Press(forms::ClickableControl::Origin::Person); });
+    });
     QAction* close = file->addAction(Q(model_.mnuFileClose.Caption()));
     close->setObjectName("mnuFileClose");
     QAction* help = menuBar()->addAction(Q(model_.hilfe.Caption()));

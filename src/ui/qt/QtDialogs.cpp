@@ -123,6 +123,20 @@ std::string QtDialogs::InputBox(std::string_view prompt, std::string_view title,
     return accepted ? dialog.textValue().toStdString() : std::string();
 }
 
+int QtDialogs::ChooseItem(std::string_view prompt, std::string_view title,
+                          const std::vector<std::string>& items) {
+    QStringList list;
+    for (const auto& item : items) list << ToQt(item);
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(ToQt(title));
+    dialog.setLabelText(ToQt(prompt));
+    dialog.setComboBoxItems(list);
+    dialog.setComboBoxEditable(false);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    exit_.RethrowPending();
+    return accepted ? static_cast<int>(list.indexOf(dialog.textValue())) : -1;
+}
+
 void QtDialogs::DoEvents() {
     QCoreApplication::processEvents();
     exit_.RethrowPending();

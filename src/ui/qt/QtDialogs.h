@@ -34,6 +34,8 @@ class QtDialogs : public app::Dialogs {
     int MsgBox(std::string_view prompt, int style, std::string_view title) override;
     int MsgBoxAt(std::string_view prompt, int style, std::string_view title, int x, int y) override;
     std::string InputBox(std::string_view prompt, std::string_view title, bool masked) override;
+    int ChooseItem(std::string_view prompt, std::string_view title,
+                   const std::vector<std::string>& items) override;
     void DoEvents() override;
     void SetMousePointer(int pointer) override;
 

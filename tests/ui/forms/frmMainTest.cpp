@@ -232,3 +232,45 @@ TEST_F(frmMainTest, EndAndCloseEndTheProgram) {
 
 }  // namespace
 }  // namespace feldwerk::forms
+
+namespace feldwerk::forms {
+namespace {
+
+TEST_F(frmMainTest, AServerDatabaseIsChosenFromTheDataSourcesIntoItsHalf) {
+    const struct Case {
+        const char* label;
+        std::vector<std::string> sources;
+        bool importHalf;
+        int choice;  // -1: cancelled
+        std::string ziel, import;
+        std::size_t messages;
+    } cases[] = {
+        {"target", {"lager", "kasse"}, false, 1, "odbc:DSN=kasse", "", 0},
+        {"import", {"lager"}, true, 0, "", "odbc:DSN=lager", 0},
+        {"a name holding ';' stays one value", {"a;b"}, false, 0, "odbc:DSN={a;b}", "", 0},
+        {"cancelled", {"lager"}, false, -1, "", "", 0},
+        {"no data sources: a message, nothing chosen", {}, false, 0, "", "", 1},
+    };
+    for (const auto& c : cases) {
+        ScriptedDialogs script;
+        frmMain window{context, script, session};
+        window.Load();
+        window.odbcDataSources = [&c] { return c.sources; };
+        script.choices = {c.choice};
+        (c.importHalf ? window.mnuServerImport : window.mnuServerZiel).Press();
+        EXPECT_EQ(window.Zieldatenbank.Text(), c.ziel) << c.label;
+        EXPECT_EQ(window.Importdatenbank.Text(), c.import) << c.label;
+        std::size_t messages = 0;
+        for (const auto& call : script.calls) {
+            messages += call.kind == ScriptedDialogs::Kind::Message;
+        }
+        EXPECT_EQ(messages, c.messages) << c.label;
+        if (!c.sources.empty()) {
+            ASSERT_EQ(script.offered.size(), 1u) << c.label;
+            EXPECT_EQ(script.offered[0], c.sources) << c.label;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace feldwerk::forms
