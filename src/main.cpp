@@ -25,14 +25,18 @@
 #include "app/ProgramFolder.h"
 #include "data/Connection.h"
 #include "data/Session.h"
+#include "ui/forms/Batchverarbeitung.h"
+#include "ui/forms/frmBericht.h"
 #include "ui/forms/frmMain.h"
 #include "ui/forms/frmSplash.h"
 #include "ui/forms/frmSuchformular.h"
 #include "ui/forms/frmTabellen.h"
 #include "ui/forms/frmVergleich.h"
+#include "ui/qt/BerichtView.h"
 #include "ui/qt/MainView.h"
 #include "ui/qt/QtDialogs.h"
 #include "ui/qt/QtExit.h"
+#include "ui/qt/QtPrinter.h"
 #include "ui/qt/SplashView.h"
 #include "ui/qt/SuchformularView.h"
 #include "ui/qt/TabellenView.h"
@@ -43,7 +47,8 @@ namespace {
 
 using namespace feldwerk;
 
-forms::StartupServices Services(app::Dialogs& dialogs, app::RegistryView& registry) {
+forms::StartupServices Services(app::Dialogs& dialogs, app::RegistryView& registry,
+                                std::function<int()> runBatch) {
     return forms::StartupServices{
         dialogs,
         registry,
@@ -53,8 +58,7 @@ forms::StartupServices Services(app::Dialogs& dialogs, app::RegistryView& regist
             std::error_code ignored;  // a missing folder shows when its files are used
             std::filesystem::current_path(folder, ignored);
         },
-        // Stand-in until the batch runner exists: nothing to run, a normal end.
-        [] { return app::kExitNormal; },
+        std::move(runBatch),
     };
 }
 
@@ -71,11 +75,45 @@ int Run(int argc, char** argv) {
     app::OdbcRegistry registry;
 
     if (!commandLine.empty()) {
+        // The batch drives the same window models as the Qt road, headless.
         app::ConsoleDialogs console(std::cout);
         app::CommittingDialogs dialogs(console, session);
         forms::frmMain mainWindow(context, dialogs, session);
-        forms::frmSplash splash(context, session, Services(dialogs, registry), mainWindow,
-                                commandLine);
+        std::function<void()> unloadLaterWindows;
+        app::Fehlermeldungen errors(
+            dialogs, context, session, [&mainWindow] { return mainWindow.Caption(); },
+            [&unloadLaterWindows] {
+                if (unloadLaterWindows) unloadLaterWindows();
+            });
+        forms::frmTabellen tables(
+            context, session, dialogs, mainWindow,
+            [&errors](const app::ErrorInfo& e) { errors.Fehlerauswertung(e); });
+        mainWindow.showTables = [&tables] { tables.Show(); };
+        forms::frmVergleich comparison(forms::VergleichInputs{
+            session,
+            context,
+            dialogs,
+            [&tables] { return tables.List1.Text(); },
+            [&mainWindow] { return mainWindow.Caption(); },
+            [&tables] { tables.Show(); },
+            15360,
+            11520,
+            nullptr,  // no report run without a window
+            {},       // no help without a window
+        });
+        tables.showComparison = [&comparison] { comparison.Show(); };
+        unloadLaterWindows = [&comparison, &tables] {
+            if (comparison.Loaded()) comparison.Unload();
+            tables.Unload();
+        };
+        mainWindow.otherWindowsLoaded = [&] { return tables.Loaded() || comparison.Loaded(); };
+        mainWindow.unloadOtherWindows = unloadLaterWindows;
+        forms::Batchverarbeitung runner(context, session, dialogs,
+                                        forms::BatchWindows{mainWindow, tables, comparison},
+                                        std::cout, std::cerr);
+        forms::frmSplash splash(
+            context, session, Services(dialogs, registry, [&runner] { return runner.Batchlauf(); }),
+            mainWindow, commandLine);
         splash.Load();  // every non-empty command line ends the program in here
         return app::kExitNormal;
     }
@@ -108,6 +146,13 @@ int Run(int argc, char** argv) {
     mainWindow.showHelp = showHelp;
     tables.showHelp = showHelp;
     search.showHelp = showHelp;
+    qtview::QtPrinter printer;
+    // Set once the report window's view exists: its modal loop.
+    std::function<void()> runReportModal;
+    forms::frmBericht reportWindow(
+        context, mainWindow, forms::BerichtServices{dialogs, printer, showHelp, [&runReportModal] {
+                                                        if (runReportModal) runReportModal();
+                                                    }});
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     forms::frmVergleich comparison(forms::VergleichInputs{
         session,
@@ -118,8 +163,11 @@ int Run(int argc, char** argv) {
         [&tables] { tables.Show(); },
         screen.width() * qtview::kTwipsPerPixel,
         screen.height() * qtview::kTwipsPerPixel,
-        nullptr,  // the report window is wired with the report work
+        nullptr,  // a report run writes its own file for exactly its duration
         showHelp,
+        &std::cerr,
+        {},
+        [&reportWindow] { reportWindow.Show(true); },
     });
     tables.showComparison = [&comparison] { comparison.Show(); };
     unloadLaterWindows = [&comparison, &tables] {
@@ -131,12 +179,15 @@ int Run(int argc, char** argv) {
     };
     mainWindow.unloadOtherWindows = unloadLaterWindows;
 
-    forms::frmSplash splash(context, session, Services(dialogs, registry), mainWindow, commandLine);
+    forms::frmSplash splash(context, session, Services(dialogs, registry, {}), mainWindow,
+                            commandLine);
     splash.Load();
     qtview::MainView mainView(mainWindow, exit);
     qtview::TabellenView tablesView(tables, exit);
     qtview::SuchformularView searchView(search, exit);
     qtview::VergleichView comparisonView(comparison, exit);
+    qtview::BerichtView reportView(reportWindow, exit);
+    runReportModal = [&reportView] { reportView.RunModal(); };
     qtview::SplashView splashView(splash, exit);
     splash.Show();
     const int code = QApplication::exec();

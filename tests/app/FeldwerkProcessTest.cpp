@@ -64,11 +64,14 @@ TEST(FeldwerkProcessTest, CommandLineAnswersAndExitCodes) {
         {"/Batch", invalid("/Batch"), 2},
         {"'/batch '", invalid("/batch "), 2},
         {"/batch x", invalid("/batch x"), 2},
-        {"/batch", "", 0},
+        // A rule file without rules: nothing runs, the final message ends it.
+        {"/batch",
+         kTitle + ": KEMO-Feldwerk Batch-Modus beendet!\nKEMO-Feldwerk End of Batch-Modus\n", 0},
     };
     for (const auto& c : cases) {
         testing::TempFolder temp;
         temp.Write("sys/odbcinst.ini", "[SQLite3]\nDriver=/usr/lib/sqlite.so\n");
+        temp.Write("Batch.cfg", "# nur ein Kommentar\r\n");
         const auto outcome = RunProgram(temp, c.arguments, (temp.Path() / "odbc.ini").string());
         EXPECT_EQ(outcome.output, c.output) << c.arguments;
         EXPECT_EQ(outcome.exitCode, c.exitCode) << c.arguments;

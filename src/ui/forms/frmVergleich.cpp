@@ -97,6 +97,13 @@ frmVergleich::frmVergleich(VergleichInputs inputs)
     hilfeaufrufen.Click = [this] { hilfeaufrufen_Click(); };
     Vergleich_Start.Click = [this] { Vergleich_Start_Click(); };
     cmdTransfer.Click = [this] { cmdTransfer_Click(); };
+    abweichungen.Click = [this] { abweichungen_Click(); };
+    batchneu.Click = [this] { batchneu_Click(); };
+    batchganzneu.Click = [this] { batchganzneu_Click(); };
+    batchMitMeldung.Click = [this] { batchMitMeldung_Click(); };
+    batchOhneMeldung.Click = [this] { batchOhneMeldung_Click(); };
+    anfuegenEin.Click = [this] { anfuegenEin_Click(); };
+    anfuegenAus.Click = [this] { anfuegenAus_Click(); };
 }
 
 void frmVergleich::Load() {

@@ -59,6 +59,8 @@ struct VergleichInputs {
     std::ostream* progress = &std::cerr;
     // The clock of the progress lines; empty means the steady clock.
     std::function<std::chrono::steady_clock::time_point()> clock = {};
+    // Shows the report window modal and returns when it is closed; may be empty.
+    std::function<void()> showReport = {};
 };
 
 // How the last comparison run ended. Finished: it reached the end of the
@@ -99,6 +101,20 @@ class frmVergleich : public Form {
     void feldinhalte();
     void Abweichungspruefung();
     void Autowertfelderanzahl();
+
+    // The batch and settings menus (frmVergleichMenus.cpp): batchneu appends
+    // this comparison's rule to Batch.cfg, batchganzneu writes the file anew
+    // with it; each asks first and writes nothing on No or without a key field.
+    void batchneu_Click();
+    void batchganzneu_Click();
+    void batchMitMeldung_Click();
+    void batchOhneMeldung_Click();
+    void anfuegenEin_Click();
+    void anfuegenAus_Click();
+    // The report run over the whole import table (frmVergleichBericht.cpp):
+    // writes berichtstext.txt and then shows the report window, unless the
+    // run stopped. Throws what the run lets through.
+    void abweichungen_Click();
 
     // Navigation.
     void Text1_Change();

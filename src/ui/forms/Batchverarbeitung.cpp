@@ -1,0 +1,179 @@
+#include "ui/forms/Batchverarbeitung.h"
+
+#include <exception>
+
+#include "app/MessageStyle.h"
+#include "app/ProgramExit.h"
+#include "batch/RuleFile.h"
+#include "batch/SettingFiles.h"
+#include "ui/forms/RecordNumber.h"
+
+namespace feldwerk::forms {
+
+Batchverarbeitung::Batchverarbeitung(const app::AppContext& context, data::Session& session,
+                                     app::Dialogs& dialogs, BatchWindows windows,
+                                     std::ostream& summary, std::ostream& progress)
+    : context_(context),
+      session_(session),
+      dialogs_(dialogs),
+      windows_(windows),
+      summary_(summary),
+      progress_(progress) {}
+
+int Batchverarbeitung::Batchlauf() {
+    session_.Batchlauf = 1;
+    const auto path = batch::RuleFilePath(context_.programFolder);
+    const auto entries = batch::ReadRuleFile(path);
+    if (!entries) {
+        const std::string name = path.string();
+        dialogs_.MsgBox(name + " wurde nicht gefunden!\r" + name + " not found!", app::kOkOnly,
+                        context_.info.productName);
+        throw app::ProgramExit(app::kExitFatal);
+    }
+
+    int number = 0;
+    bool inRule = false;
+    try {
+        for (const auto& entry : *entries) {
+            if (!entry.parsed.Ok()) {
+                progress_ << path.filename().string() << ", Zeile / line " << entry.lineNumber
+                          << ": " << entry.text << '\n';
+                ErrorInRuleFile();
+            }
+            ++number;
+            inRule = true;
+            const bool finished = RunRule(number, entry.parsed.rule);
+            inRule = false;
+            if (!finished) unfinished_.push_back(number);
+            Summary(number, entry.parsed.rule.table, finished);
+        }
+    } catch (const app::ProgramExit&) {
+        if (inRule) {
+            unfinished_.push_back(number);
+            Summary(number, (*entries)[static_cast<std::size_t>(number - 1)].parsed.rule.table,
+                    false);
+        }
+        ClosingLine();
+        throw;
+    } catch (const std::exception& e) {
+        progress_ << e.what() << '\n';
+        if (inRule) {
+            unfinished_.push_back(number);
+            Summary(number, (*entries)[static_cast<std::size_t>(number - 1)].parsed.rule.table,
+                    false);
+        }
+        try {
+            ErrorInRuleFile();
+        } catch (const app::ProgramExit&) {
+            ClosingLine();
+            throw;
+        }
+    }
+
+    if (batch::ReadBatchmodus(context_.programFolder)) {
+        const std::string& product = context_.info.productName;
+        dialogs_.MsgBox(product + " Batch-Modus beendet!\r" + product + " End of Batch-Modus",
+                        app::kForeground, context_.info.Title());
+    }
+    ClosingLine();
+    return unfinished_.empty() ? app::kExitNormal : app::kExitFatal;
+}
+
+bool Batchverarbeitung::RunRule(int number, const batch::BatchRule& rule) {
+    progress_ << "Regel / Rule " << number << ": " << rule.table << " (" << rule.targetPath
+              << " <- " << rule.importPath << ")\n";
+    frmMain& main = windows_.main;
+    main.Load();
+    main.Zieldatenbank.SetText(rule.targetPath);
+    main.Importdatenbank.SetText(rule.importPath);
+    if (rule.targetPath == rule.importPath) {
+        const int answer = dialogs_.MsgBox(
+            "Warnung! Ziel- und Importdatenbank sind identisch! Fortfahren?\r"
+            "Danger! Target- and Importdatabase are the same! Continue?",
+            app::kYesNo + app::kDefaultButton2 + app::kForeground, context_.info.Title());
+        if (answer != app::kAnswerYes) {
+            dialogs_.MsgBox("Programm beendet / Programm stopped", app::kForeground,
+                            context_.info.Title());
+            throw app::ProgramExit(app::kExitFatal);
+        }
+    }
+    main.Tables.Press();
+
+    frmTabellen& tables = windows_.tables;
+    if (!tables.Loaded()) {
+        UnloadWindows();
+        return false;
+    }
+    tables.List1.SetText(rule.table);
+    if (tables.List1.Text() != rule.table) {
+        // Choosing would only complain that nothing is selected; name the table instead.
+        dialogs_.MsgBox("Die Tabelle " + rule.table + " ist in der Zieldatenbank " +
+                            rule.targetPath + " nicht vorhanden! Regel " + std::to_string(number) +
+                            " wird übergangen.\rThe table " + rule.table +
+                            " is not in the target database " + rule.targetPath + "! Rule " +
+                            std::to_string(number) + " is skipped.",
+                        app::kExclamation, main.Caption());
+        UnloadWindows();
+        return false;
+    }
+    tables.cmdAuswahl.Press();
+
+    frmVergleich& comparison = windows_.comparison;
+    if (!comparison.Loaded()) {
+        // The table window has said why (different field counts).
+        UnloadWindows();
+        return false;
+    }
+    for (const auto& name : rule.keyNames) {
+        for (std::size_t k = 0; k < comparison.RowCount(); ++k) {
+            if (comparison.Row(k).fldBez.Caption() == name) {
+                comparison.Row(k).fldSchalter.SetValue(1);
+            }
+        }
+    }
+    for (const auto& name : rule.excludedNames) {
+        for (std::size_t k = 0; k < comparison.RowCount(); ++k) {
+            if (comparison.Row(k).fldBez.Caption() == name) {
+                comparison.Row(k).fldSchalter2.SetValue(1);
+            }
+        }
+    }
+    comparison.fldAuto.SetValue(1);
+    comparison.Vergleich_Start.Press();
+    const bool finished = comparison.LastRunOutcome() == RunOutcome::Finished;
+    reconciled_ = session_.Abgeglichen;
+    UnloadWindows();
+    return finished;
+}
+
+void Batchverarbeitung::UnloadWindows() {
+    if (windows_.comparison.Loaded()) windows_.comparison.Unload();
+    windows_.tables.Unload();
+    windows_.main.Unload();
+}
+
+void Batchverarbeitung::Summary(int number, const std::string& table, bool finished) {
+    summary_ << "Regel / Rule " << number << ": " << table << ", " << RecordNumberText(reconciled_)
+             << " Sätze abgeglichen / records reconciled, "
+             << (finished ? "beendet / finished" : "abgebrochen / stopped") << '\n';
+    summary_.flush();
+    reconciled_ = 0;
+}
+
+void Batchverarbeitung::ClosingLine() {
+    if (unfinished_.empty()) return;
+    summary_ << "Nicht beendete Regeln / Rules not finished:";
+    for (std::size_t i = 0; i < unfinished_.size(); ++i) {
+        summary_ << (i == 0 ? " " : ", ") << unfinished_[i];
+    }
+    summary_ << '\n';
+    summary_.flush();
+}
+
+void Batchverarbeitung::ErrorInRuleFile() {
+    dialogs_.MsgBox("Fehler in Batchdatei / Error in Batchfile", app::kOkOnly,
+                    context_.info.productName);
+    throw app::ProgramExit(app::kExitFatal);
+}
+
+}  // namespace feldwerk::forms

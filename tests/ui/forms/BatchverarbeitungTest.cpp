@@ -1,0 +1,197 @@
+// The batch runner as the program runs it: "feldwerk /batch" as a process on
+// a program folder of its own, checked by its output, its exit code and the
+// databases afterwards.
+#include "ui/forms/Batchverarbeitung.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../../data/TestDatabase.h"
+#include "TempFolder.h"
+
+namespace feldwerk::forms {
+namespace {
+
+#define FELDWERK_STR2(x) #x
+#define FELDWERK_STR(x) FELDWERK_STR2(x)
+const std::string kTitle =
+    "KEMO-Feldwerk Version: " FELDWERK_STR(FELDWERK_VERSION_MAJOR) "." FELDWERK_STR(
+        FELDWERK_VERSION_MINOR) "." FELDWERK_STR(FELDWERK_VERSION_PATCH);
+const std::string kFinalMessage =
+    kTitle + ": KEMO-Feldwerk Batch-Modus beendet!\nKEMO-Feldwerk End of Batch-Modus\n";
+const std::string kTable = "CREATE TABLE T (Nr INTEGER, Name VARCHAR(20), Menge INTEGER);";
+// A and B differ in Menge of record 1; each has one record the other lacks.
+const std::string kRowsA = "INSERT INTO T VALUES (1, 'eins', 1), (2, 'zwei', 2);";
+const std::string kRowsB = "INSERT INTO T VALUES (1, 'eins', 10), (3, 'drei', 3);";
+const std::string kUntouchedA = "1|eins|1;2|zwei|2;";
+const std::string kUntouchedB = "1|eins|10;3|drei|3;";
+
+std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string Replaced(std::string text, const std::string& mark, const std::string& by) {
+    for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark, at + by.size())) {
+        text.replace(at, mark.size(), by);
+    }
+    return text;
+}
+
+// Every row of the query as "a|b|c;", read with plain SQLite.
+std::string Rows(const std::string& file, const std::string& query) {
+    sqlite3* db = nullptr;
+    std::string rows;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_exec(
+            db, query.c_str(),
+            [](void* out, int n, char** values, char**) {
+                auto& text = *static_cast<std::string*>(out);
+                for (int i = 0; i < n; ++i) text += (i ? "|" : "") + std::string(values[i]);
+                text += ';';
+                return 0;
+            },
+            &rows, nullptr);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+struct Outcome {
+    std::string out, err;
+    int exitCode;
+};
+
+class BatchProcess {
+  public:
+    BatchProcess() {
+        testing::RunSql(A(), kTable + kRowsA);
+        testing::RunSql(B(), kTable + kRowsB);
+        home.Write("sys/odbcinst.ini", "");
+    }
+    std::string A() const { return home.File("a.sqlite"); }
+    std::string B() const { return home.File("b.sqlite"); }
+    // $A, $B and $H stand for the two databases and the program folder.
+    std::string Expand(const std::string& text) const {
+        return Replaced(Replaced(Replaced(text, "$A", A()), "$B", B()), "$H", home.Path().string());
+    }
+    Outcome Start() const {
+        const std::string command = "env FELDWERK_HOME=" + Quoted(home.Path().string()) +
+                                    " ODBCSYSINI=" + Quoted(home.File("sys")) +
+                                    " ODBCINI=" + Quoted(home.File("odbc.ini")) + " " +
+                                    Quoted(std::string(FELDWERK_BINARY_DIR) + "/feldwerk") +
+                                    " /batch >" + Quoted(home.File("out.txt")) + " 2>" +
+                                    Quoted(home.File("err.txt"));
+        const int status = std::system(command.c_str());
+        return {home.Read("out.txt"), home.Read("err.txt"),
+                WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+    }
+    std::string RowsOf(const std::string& file) const {
+        return Rows(file, "SELECT Nr, Name, Menge FROM T ORDER BY Nr");
+    }
+
+    testing::TempFolder home;
+};
+
+std::string Summary(int rule, int reconciled, bool finished) {
+    return "Regel / Rule " + std::to_string(rule) + ": T, " + std::to_string(reconciled) +
+           " Sätze abgeglichen / records reconciled, " +
+           (finished ? "beendet / finished" : "abgebrochen / stopped") + "\n";
+}
+
+TEST(BatchverarbeitungTest, RunsTheRulesOfTheFileAsAProcess) {
+    const std::string both = "1|eins|10;2|zwei|2;3|drei|3;";
+    const struct Case {
+        const char* label;
+        std::optional<std::vector<std::string>> rules;  // nullopt: no rule file
+        std::optional<std::string> batchmodus;
+        std::string out;  // $A, $B, $H expanded
+        int exitCode;
+        std::string rowsA, rowsB;
+    } cases[] = {
+        {"opposite directions, the second sees the first's changes",
+         std::vector<std::string>{"$A*$B*T#Nr", "$B*$A*T#Nr"}, std::nullopt,
+         Summary(1, 2, true) + Summary(2, 1, true) + kFinalMessage, 0, both, both},
+        {"a key in another letter case switches nothing and the rule stops",
+         std::vector<std::string>{"$A*$B*T#nr", "$B*$A*T#Nr"}, std::nullopt,
+         Summary(1, 0, false) + Summary(2, 2, true) + kFinalMessage +
+             "Nicht beendete Regeln / Rules not finished: 1\n",
+         1, kUntouchedA, "1|eins|1;2|zwei|2;3|drei|3;"},
+        {"identical paths: the default answer No ends the program",
+         std::vector<std::string>{"$A*$A*T#Nr", "$A*$B*T#Nr"}, std::nullopt,
+         kTitle +
+             ": Warnung! Ziel- und Importdatenbank sind identisch! Fortfahren?\nDanger! Target- "
+             "and Importdatabase are the same! Continue?\n" +
+             kTitle + ": Programm beendet / Programm stopped\n" + Summary(1, 0, false) +
+             "Nicht beendete Regeln / Rules not finished: 1\n",
+         1, kUntouchedA, kUntouchedB},
+        {"Batchmodus.txt aus: no final message", std::vector<std::string>{"$A*$B*T#Nr"}, "aus\r\n",
+         Summary(1, 2, true), 0, both, kUntouchedB},
+        {"a malformed third line: the rules before it have run",
+         std::vector<std::string>{"$A*$B*T#Nr", "$B*$A*T#Nr", "$A*$B*T", "$A*$B*T#Nr§Menge"},
+         std::nullopt,
+         Summary(1, 2, true) + Summary(2, 1, true) +
+             "KEMO-Feldwerk: Fehler in Batchdatei / Error in Batchfile\n",
+         1, both, both},
+        {"a table the target lacks is named and the next rule runs",
+         std::vector<std::string>{"$A*$B*Fehlt#Nr", "$A*$B*T#Nr"}, std::nullopt,
+         kTitle +
+             ": Die Tabelle Fehlt ist in der Zieldatenbank $A nicht vorhanden! Regel 1 wird "
+             "übergangen.\nThe table Fehlt is not in the target database $A! Rule 1 is "
+             "skipped.\n" +
+             "Regel / Rule 1: Fehlt, 0 Sätze abgeglichen / records reconciled, abgebrochen / "
+             "stopped\n" +
+             Summary(2, 2, true) + kFinalMessage +
+             "Nicht beendete Regeln / Rules not finished: 1\n",
+         1, both, kUntouchedB},
+        {"no rule file", std::nullopt, std::nullopt,
+         "KEMO-Feldwerk: $H/Batch.cfg wurde nicht gefunden!\n$H/Batch.cfg not found!\n", 1,
+         kUntouchedA, kUntouchedB},
+    };
+    for (const auto& c : cases) {
+        BatchProcess p;
+        if (c.rules) {
+            std::string file = "# Regeln\r\n";
+            for (const auto& rule : *c.rules) file += p.Expand(rule) + "\r\n";
+            p.home.Write("Batch.cfg", file);
+        }
+        if (c.batchmodus) p.home.Write("Batchmodus.txt", *c.batchmodus);
+        const auto outcome = p.Start();
+        EXPECT_EQ(outcome.out, p.Expand(c.out)) << c.label << "\n" << outcome.err;
+        EXPECT_EQ(outcome.exitCode, c.exitCode) << c.label;
+        EXPECT_EQ(p.RowsOf(p.A()), c.rowsA) << c.label;
+        EXPECT_EQ(p.RowsOf(p.B()), c.rowsB) << c.label;
+    }
+}
+
+TEST(BatchverarbeitungTest, ProgressGoesToStandardErrorAndTheTableChoiceIsRemembered) {
+    BatchProcess p;
+    p.home.Write("Batch.cfg", p.Expand("$A*$B*T#Nr\r\n"));
+    const auto outcome = p.Start();
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_NE(outcome.err.find(p.Expand("Regel / Rule 1: T ($A <- $B)\n")), std::string::npos)
+        << outcome.err;
+    EXPECT_EQ(outcome.out.find("Regel / Rule 1: T ("), std::string::npos);
+    EXPECT_EQ(p.home.Read("Speicherpfad.txt"), p.Expand("\"$H\"\r\n\"$H\"\r\n"));
+}
+
+TEST(BatchverarbeitungTest, ExcludedFieldsAreLeftOutOnlyByTheirRule) {
+    BatchProcess p;
+    p.home.Write("Batch.cfg", p.Expand("$A*$B*T#Nr§Menge\r\n$A*$B*T#Nr\r\n"));
+    const auto outcome = p.Start();
+    // The first rule reconciles only the append, which leaves Menge out too;
+    // the second, without "§", excludes nothing: it updates Menge of records 1 and 3.
+    EXPECT_EQ(outcome.out, Summary(1, 1, true) + Summary(2, 2, true) + kFinalMessage);
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(Rows(p.A(), "SELECT Nr, Menge FROM T ORDER BY Nr"), "1|10;2|2;3|3;");
+}
+
+}  // namespace
+}  // namespace feldwerk::forms
