@@ -29,6 +29,17 @@ std::string ColumnList(const std::vector<std::size_t>& columns) {
                                             name + "' does not exist in the database");
 }
 
+// The column named name in any letter case; throws -2147217900 when there is none.
+std::size_t FieldIndex(const SqliteTable& t, const std::string& name) {
+    const auto folded = CaseFold(name);
+    const auto it = std::find(t.foldedNames.begin(), t.foldedNames.end(), folded);
+    if (it == t.foldedNames.end()) {
+        throw DataError(errc::kSyntax, "Das Feld [" + name + "] gibt es in der Tabelle '" + t.name +
+                                           "' nicht / unknown field");
+    }
+    return static_cast<std::size_t>(it - t.foldedNames.begin());
+}
+
 }  // namespace
 
 SqliteDatabase::SqliteDatabase(SqliteHandle db, bool readOnly)
@@ -173,6 +184,7 @@ SqliteTable& SqliteDatabase::Table(const std::string& name) {
     for (const auto& c : columns) {
         bool alias = pkCount == 1 && c.pk == 1 && CaseFold(c.type) == "integer";
         t->fields.push_back(MapSqliteColumn(c.name, c.type, c.notNull, alias));
+        t->foldedNames.push_back(CaseFold(c.name));
         t->notNull.push_back(c.notNull);
         t->indexed.push_back(alias);
         if (!t->selectColumns.empty()) t->selectColumns += ", ";
@@ -295,16 +307,10 @@ std::vector<std::int64_t> SqliteDatabase::FindRows(SqliteTable& t,
     std::vector<sql::Condition::Op> ops;
     std::vector<Value> literals;
     for (const auto& c : where) {
-        auto folded = CaseFold(c.column);
-        auto it = std::find_if(t.fields.begin(), t.fields.end(),
-                               [&](const FieldInfo& f) { return CaseFold(f.name) == folded; });
-        if (it == t.fields.end()) {
-            throw DataError(errc::kSyntax, "Das Feld [" + c.column + "] gibt es in der Tabelle '" +
-                                               t.name + "' nicht / unknown field");
-        }
-        columns.push_back(static_cast<std::size_t>(it - t.fields.begin()));
+        const std::size_t column = FieldIndex(t, c.column);
+        columns.push_back(column);
         ops.push_back(c.op);
-        literals.push_back(sql::ConditionValue(c, *it));
+        literals.push_back(sql::ConditionValue(c, t.fields[column]));
         // Null never meets a condition.
         if (literals.back().IsNull()) return {};
     }
@@ -387,17 +393,9 @@ std::unique_ptr<Cursor> SqliteDatabase::Execute(const sql::Statement& statement)
         case sql::Statement::Kind::Insert: {
             ColumnValues values;
             for (std::size_t k = 0; k < statement.columns.size(); ++k) {
-                auto folded = CaseFold(statement.columns[k]);
-                auto it = std::find_if(t.fields.begin(), t.fields.end(), [&](const FieldInfo& f) {
-                    return CaseFold(f.name) == folded;
-                });
-                if (it == t.fields.end()) {
-                    throw DataError(errc::kSyntax, "Das Feld [" + statement.columns[k] +
-                                                       "] gibt es in der Tabelle '" + t.name +
-                                                       "' nicht / unknown field");
-                }
-                values.emplace_back(static_cast<std::size_t>(it - t.fields.begin()),
-                                    sql::LiteralValue(statement.values[k], *it));
+                const std::size_t column = FieldIndex(t, statement.columns[k]);
+                values.emplace_back(column,
+                                    sql::LiteralValue(statement.values[k], t.fields[column]));
             }
             InsertRow(t, values);
             return nullptr;
