@@ -3,6 +3,7 @@
 // the table window opens them, and every message answered from a script.
 #pragma once
 
+#include <iostream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -76,9 +77,19 @@ class VergleichFixture {
 
     forms::frmVergleich& Make(int screenHeight = 11520) {
         form = std::make_unique<forms::frmVergleich>(forms::VergleichInputs{
-            session, context, dialogs, [this] { return table_; },
-            [] { return std::string("Titel"); }, [this] { ++tablesShown; }, 15360, screenHeight,
-            &sink, [this](const std::filesystem::path& p) { helpOpened.push_back(p); }});
+            session,
+            context,
+            dialogs,
+            [this] { return table_; },
+            [] { return std::string("Titel"); },
+            [this] { ++tablesShown; },
+            15360,
+            screenHeight,
+            &sink,
+            [this](const std::filesystem::path& p) { helpOpened.push_back(p); },
+            &std::cerr,
+            {},
+            [this] { ++reportsShown; }});
         return *form;
     }
 
@@ -88,6 +99,7 @@ class VergleichFixture {
     forms::ScriptedDialogs dialogs;
     RecordingSink sink;
     int tablesShown = 0;
+    int reportsShown = 0;
     std::vector<std::filesystem::path> helpOpened;
     std::unique_ptr<forms::frmVergleich> form;
 
