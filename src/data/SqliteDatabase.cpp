@@ -340,7 +340,7 @@ std::vector<std::int64_t> SqliteDatabase::FindRows(SqliteTable& t,
         }
     }
     if (eqColumns.empty()) {
-        // Only LIKE conditions: they need every row.
+        // No conditions or only LIKE ones: they need every row.
         auto* s = Prepare(head);
         StatementUse use(s);
         return FilterRows(t, s, columns, ops, literals);
@@ -364,22 +364,16 @@ std::unique_ptr<Cursor> SqliteDatabase::Execute(const sql::Statement& statement)
     SqliteTable& t = Table(statement.table);
     switch (statement.kind) {
         case sql::Statement::Kind::Select: {
-            std::vector<std::int64_t> rows;
-            if (statement.where.empty()) {
-                auto* s = Prepare("SELECT rowid FROM " + QuoteIdentifier(t.name));
-                StatementUse use(s);
-                int rc;
-                while ((rc = sqlite3_step(s)) == SQLITE_ROW)
-                    rows.push_back(sqlite3_column_int64(s, 0));
-                if (rc != SQLITE_DONE) ThrowSqlite(db_.get(), rc, "Tabelle lesen / read table");
-            } else {
-                rows = MatchingRows(t, statement.where);
-            }
-            return std::make_unique<SqliteCursor>(*this, t, std::move(rows));
+            // No conditions means every row; the memo then spares the scan
+            // of the requery and the count that follow an open.
+            return std::make_unique<SqliteCursor>(*this, t, MatchingRows(t, statement.where));
         }
         case sql::Statement::Kind::Count: {
             std::int64_t n = 0;
-            if (statement.where.empty()) {
+            if (statement.where.empty() && memoTable_ == &t && memoGeneration_ == generation_ &&
+                memoKey_.empty()) {
+                n = static_cast<std::int64_t>(memoRows_.size());
+            } else if (statement.where.empty()) {
                 auto* s = Prepare("SELECT count(*) FROM " + QuoteIdentifier(t.name));
                 StatementUse use(s);
                 int rc = sqlite3_step(s);
