@@ -12,6 +12,7 @@ constexpr std::string_view kSelectCount = "Select count (*) from ";
 // Position of "Select * from" in any letter case, npos when absent.
 std::size_t FindSelectAll(std::string_view source, std::size_t from) {
     for (std::size_t i = from; i + kSelectAll.size() <= source.size(); ++i) {
+        if ((source[i] | 0x20) != 's') continue;
         bool same = true;
         for (std::size_t k = 0; k < kSelectAll.size() && same; ++k) {
             same = std::tolower(static_cast<unsigned char>(source[i + k])) ==

@@ -29,6 +29,17 @@ std::string ColumnList(const std::vector<std::size_t>& columns) {
                                             name + "' does not exist in the database");
 }
 
+// The column named name in any letter case; throws -2147217900 when there is none.
+std::size_t FieldIndex(const SqliteTable& t, const std::string& name) {
+    const auto folded = CaseFold(name);
+    const auto it = std::find(t.foldedNames.begin(), t.foldedNames.end(), folded);
+    if (it == t.foldedNames.end()) {
+        throw DataError(errc::kSyntax, "Das Feld [" + name + "] gibt es in der Tabelle '" + t.name +
+                                           "' nicht / unknown field");
+    }
+    return static_cast<std::size_t>(it - t.foldedNames.begin());
+}
+
 }  // namespace
 
 SqliteDatabase::SqliteDatabase(SqliteHandle db, bool readOnly)
@@ -162,6 +173,7 @@ SqliteTable& SqliteDatabase::Table(const std::string& name) {
     for (const auto& c : columns) {
         bool alias = pkCount == 1 && c.pk == 1 && CaseFold(c.type) == "integer";
         t->fields.push_back(MapSqliteColumn(c.name, c.type, c.notNull, alias));
+        t->foldedNames.push_back(CaseFold(c.name));
         t->notNull.push_back(c.notNull);
         t->indexed.push_back(alias);
         if (!t->selectColumns.empty()) t->selectColumns += ", ";
@@ -284,16 +296,10 @@ std::vector<std::int64_t> SqliteDatabase::FindRows(SqliteTable& t,
     std::vector<sql::Condition::Op> ops;
     std::vector<Value> literals;
     for (const auto& c : where) {
-        auto folded = CaseFold(c.column);
-        auto it = std::find_if(t.fields.begin(), t.fields.end(),
-                               [&](const FieldInfo& f) { return CaseFold(f.name) == folded; });
-        if (it == t.fields.end()) {
-            throw DataError(errc::kSyntax, "Das Feld [" + c.column + "] gibt es in der Tabelle '" +
-                                               t.name + "' nicht / unknown field");
-        }
-        columns.push_back(static_cast<std::size_t>(it - t.fields.begin()));
+        const std::size_t column = FieldIndex(t, c.column);
+        columns.push_back(column);
         ops.push_back(c.op);
-        literals.push_back(sql::ConditionValue(c, *it));
+        literals.push_back(sql::ConditionValue(c, t.fields[column]));
         // Null never meets a condition.
         if (literals.back().IsNull()) return {};
     }
@@ -323,7 +329,7 @@ std::vector<std::int64_t> SqliteDatabase::FindRows(SqliteTable& t,
         }
     }
     if (eqColumns.empty()) {
-        // Only LIKE conditions: they need every row.
+        // No conditions or only LIKE ones: they need every row.
         auto* s = Prepare(head);
         StatementUse use(s);
         return FilterRows(t, s, columns, ops, literals);
@@ -347,22 +353,16 @@ std::unique_ptr<Cursor> SqliteDatabase::Execute(const sql::Statement& statement)
     SqliteTable& t = Table(statement.table);
     switch (statement.kind) {
         case sql::Statement::Kind::Select: {
-            std::vector<std::int64_t> rows;
-            if (statement.where.empty()) {
-                auto* s = Prepare("SELECT rowid FROM " + QuoteIdentifier(t.name));
-                StatementUse use(s);
-                int rc;
-                while ((rc = sqlite3_step(s)) == SQLITE_ROW)
-                    rows.push_back(sqlite3_column_int64(s, 0));
-                if (rc != SQLITE_DONE) ThrowSqlite(db_.get(), rc, "Tabelle lesen / read table");
-            } else {
-                rows = MatchingRows(t, statement.where);
-            }
-            return std::make_unique<SqliteCursor>(*this, t, std::move(rows));
+            // No conditions means every row; the memo then spares the scan
+            // of the requery and the count that follow an open.
+            return std::make_unique<SqliteCursor>(*this, t, MatchingRows(t, statement.where));
         }
         case sql::Statement::Kind::Count: {
             std::int64_t n = 0;
-            if (statement.where.empty()) {
+            if (statement.where.empty() && memoTable_ == &t && memoGeneration_ == generation_ &&
+                memoKey_.empty()) {
+                n = static_cast<std::int64_t>(memoRows_.size());
+            } else if (statement.where.empty()) {
                 auto* s = Prepare("SELECT count(*) FROM " + QuoteIdentifier(t.name));
                 StatementUse use(s);
                 int rc = sqlite3_step(s);
@@ -376,17 +376,9 @@ std::unique_ptr<Cursor> SqliteDatabase::Execute(const sql::Statement& statement)
         case sql::Statement::Kind::Insert: {
             ColumnValues values;
             for (std::size_t k = 0; k < statement.columns.size(); ++k) {
-                auto folded = CaseFold(statement.columns[k]);
-                auto it = std::find_if(t.fields.begin(), t.fields.end(), [&](const FieldInfo& f) {
-                    return CaseFold(f.name) == folded;
-                });
-                if (it == t.fields.end()) {
-                    throw DataError(errc::kSyntax, "Das Feld [" + statement.columns[k] +
-                                                       "] gibt es in der Tabelle '" + t.name +
-                                                       "' nicht / unknown field");
-                }
-                values.emplace_back(static_cast<std::size_t>(it - t.fields.begin()),
-                                    sql::LiteralValue(statement.values[k], *it));
+                const std::size_t column = FieldIndex(t, statement.columns[k]);
+                values.emplace_back(column,
+                                    sql::LiteralValue(statement.values[k], t.fields[column]));
             }
             InsertRow(t, values);
             return nullptr;

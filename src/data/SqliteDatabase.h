@@ -19,10 +19,11 @@ namespace feldwerk::data {
 struct SqliteTable {
     std::string name;  // as the catalogue spells it
     std::vector<FieldInfo> fields;
-    std::vector<bool> notNull;        // declared NOT NULL
-    std::vector<bool> indexed;        // first column of an index, or the row id
-    std::string selectColumns;        // "a", "b", ... in column order
-    sqlite3_stmt* readRow = nullptr;  // owned by the database's statement cache
+    std::vector<std::string> foldedNames;  // of fields, for name look-ups
+    std::vector<bool> notNull;             // declared NOT NULL
+    std::vector<bool> indexed;             // first column of an index, or the row id
+    std::string selectColumns;             // "a", "b", ... in column order
+    sqlite3_stmt* readRow = nullptr;       // owned by the database's statement cache
     std::unordered_map<std::string, KeyHashIndex> hashes;  // by column list "0,3"
 };
 

@@ -11,7 +11,8 @@ std::unique_ptr<EngineConnection> OpenSqliteDatabase(const OpenRequest& request)
     const std::string& path = request.database;
     bool writable = request.readWrite && ::access(path.c_str(), W_OK) == 0;
     sqlite3* raw = nullptr;
-    int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY);
+    // One thread uses a connection, so SQLite's own locking is pure cost.
+    int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
     SqliteHandle db(raw);
     if (rc != SQLITE_OK) {

@@ -149,9 +149,17 @@ std::vector<PatternToken> Tokenize(std::string_view pattern) {
 }  // namespace
 
 std::string CaseFold(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size();) {
+    // Plain ASCII, the usual case, folds byte by byte.
+    std::string out(utf8);
+    std::size_t i = 0;
+    for (; i < out.size(); ++i) {
+        const auto c = static_cast<unsigned char>(out[i]);
+        if (c >= 0x80) break;
+        if (c >= 'A' && c <= 'Z') out[i] = static_cast<char>(c + 32);
+    }
+    if (i == out.size()) return out;
+    out.resize(i);
+    while (i < utf8.size()) {
         const Decoded d = DecodeAt(utf8, i);
         FoldCodePoint(d.cp, [&](char32_t c) { AppendUtf8(out, c); });
         i += d.length;
