@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "data/Utf16.h"
+
 namespace feldwerk::app {
 namespace {
 
@@ -13,20 +15,11 @@ constexpr std::array<char32_t, 32> kHighControls{
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 }  // namespace
+
+char32_t Windows1252Char(unsigned char byte) noexcept {
+    return byte >= 0x80 && byte < 0xA0 ? kHighControls[byte - 0x80] : char32_t{byte};
+}
 
 bool IsValidUtf8(std::string_view bytes) {
     std::size_t i = 0;
@@ -77,9 +70,9 @@ std::string DecodeFileText(std::string_view bytes) {
         if (b < 0x80) {
             out += ch;
         } else if (b < 0xA0) {
-            AppendUtf8(out, kHighControls[b - 0x80]);
+            data::AppendUtf8(out, kHighControls[b - 0x80]);
         } else {
-            AppendUtf8(out, b);
+            data::AppendUtf8(out, b);
         }
     }
     return out;

@@ -8,6 +8,10 @@
 
 namespace feldwerk::app {
 
+// The character a Windows-1252 byte stands for (the five unassigned bytes
+// stand for the C1 controls, as the Windows conversion has it).
+char32_t Windows1252Char(unsigned char byte) noexcept;
+
 bool IsValidUtf8(std::string_view bytes);
 
 // The text as UTF-8: bytes that are valid UTF-8 unchanged (without a leading
