@@ -396,26 +396,11 @@ class Parser {
 enum class ColumnClass { Text, Boolean, Number, Date, Guid, Binary, Other };
 
 ColumnClass Classify(int adoType) {
+    if (IsTextType(adoType)) return ColumnClass::Text;
+    if (IsNumberType(adoType) || adoType == adtype::kNumeric) return ColumnClass::Number;
     switch (adoType) {
-        case adtype::kChar:
-        case adtype::kWChar:
-        case adtype::kVarChar:
-        case adtype::kLongVarChar:
-        case adtype::kVarWChar:
-        case adtype::kLongVarWChar:
-            return ColumnClass::Text;
         case adtype::kBoolean:
             return ColumnClass::Boolean;
-        case adtype::kSmallInt:
-        case adtype::kInteger:
-        case adtype::kSingle:
-        case adtype::kDouble:
-        case adtype::kCurrency:
-        case adtype::kTinyInt:
-        case adtype::kUnsignedTinyInt:
-        case adtype::kBigInt:
-        case adtype::kNumeric:
-            return ColumnClass::Number;
         case adtype::kDBTimeStamp:
             return ColumnClass::Date;
         case adtype::kGuid:
