@@ -91,6 +91,15 @@ void AppendPadded(std::string& out, int value, int width) {
     out += digits;
 }
 
+// "HH:MM:SS" of a civil time.
+void AppendClock(std::string& out, const CivilTime& c) {
+    AppendPadded(out, c.hour, 2);
+    out += ':';
+    AppendPadded(out, c.minute, 2);
+    out += ':';
+    AppendPadded(out, c.second, 2);
+}
+
 // Reads exactly `count` digits at pos.
 bool ReadDigits(std::string_view s, std::size_t& pos, int count, int& value) {
     if (s.size() - pos < static_cast<std::size_t>(count)) return false;
@@ -170,11 +179,7 @@ std::string FormatIsoDate(Date d) {
     out += '-';
     AppendPadded(out, c.day, 2);
     out += ' ';
-    AppendPadded(out, c.hour, 2);
-    out += ':';
-    AppendPadded(out, c.minute, 2);
-    out += ':';
-    AppendPadded(out, c.second, 2);
+    AppendClock(out, c);
     return out;
 }
 
@@ -191,11 +196,7 @@ std::string FormatGermanDate(Date d) {
         if (!hasTime) return out;
         out += ' ';
     }
-    AppendPadded(out, c.hour, 2);
-    out += ':';
-    AppendPadded(out, c.minute, 2);
-    out += ':';
-    AppendPadded(out, c.second, 2);
+    AppendClock(out, c);
     return out;
 }
 

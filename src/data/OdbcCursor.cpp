@@ -7,26 +7,19 @@ namespace feldwerk::data {
 Value OdbcCursor::Read(std::size_t row, std::size_t column) {
     const auto& at = rows_.at(row);
     if (table_.key.empty()) return at.at(column);
-    if (!rowValid_ || rowIndex_ != row || generation_ != db_.Generation()) {
-        rowValid_ = false;
-        if (!db_.ReadRow(table_, at, row_)) {
-            throw DataError(errc::kNoCurrentRecord,
-                            "Der Datensatz wurde gelöscht / the record has been deleted");
-        }
-        rowIndex_ = row;
-        generation_ = db_.Generation();
-        rowValid_ = true;
-    }
-    return row_.at(column);
+    return cache_
+        .Get(row, db_.Generation(),
+             [&](std::vector<Value>& values) { return db_.ReadRow(table_, at, values); })
+        .at(column);
 }
 
 void OdbcCursor::Update(std::size_t row, const ColumnValues& changes) {
-    rowValid_ = false;
+    cache_.Invalidate();
     db_.UpdateRow(table_, rows_.at(row), changes);
 }
 
 std::size_t OdbcCursor::Append(const ColumnValues& values) {
-    rowValid_ = false;
+    cache_.Invalidate();
     rows_.push_back(db_.InsertRow(table_, values));
     return rows_.size() - 1;
 }

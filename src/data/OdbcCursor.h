@@ -8,6 +8,7 @@
 
 #include "data/Engine.h"
 #include "data/OdbcDatabase.h"
+#include "data/RowCache.h"
 
 namespace feldwerk::data {
 
@@ -27,10 +28,7 @@ class OdbcCursor : public Cursor {
     OdbcDatabase& db_;
     OdbcTable& table_;
     std::vector<RowLocator> rows_;
-    std::vector<Value> row_;
-    std::size_t rowIndex_ = 0;
-    std::uint64_t generation_ = 0;
-    bool rowValid_ = false;
+    RowCache cache_;
 };
 
 }  // namespace feldwerk::data

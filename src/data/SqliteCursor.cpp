@@ -5,26 +5,20 @@
 namespace feldwerk::data {
 
 Value SqliteCursor::Read(std::size_t row, std::size_t column) {
-    if (!rowValid_ || rowIndex_ != row || generation_ != db_.Generation()) {
-        rowValid_ = false;
-        if (!db_.ReadRow(table_, rowIds_.at(row), row_)) {
-            throw DataError(errc::kNoCurrentRecord,
-                            "Der Datensatz wurde gelöscht / the record has been deleted");
-        }
-        rowIndex_ = row;
-        generation_ = db_.Generation();
-        rowValid_ = true;
-    }
-    return row_.at(column);
+    const std::int64_t rowId = rowIds_.at(row);
+    return cache_
+        .Get(row, db_.Generation(),
+             [&](std::vector<Value>& values) { return db_.ReadRow(table_, rowId, values); })
+        .at(column);
 }
 
 void SqliteCursor::Update(std::size_t row, const ColumnValues& changes) {
-    rowValid_ = false;
+    cache_.Invalidate();
     db_.UpdateRow(table_, rowIds_.at(row), changes);
 }
 
 std::size_t SqliteCursor::Append(const ColumnValues& values) {
-    rowValid_ = false;
+    cache_.Invalidate();
     rowIds_.push_back(db_.InsertRow(table_, values));
     return rowIds_.size() - 1;
 }

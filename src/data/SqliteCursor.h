@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/Engine.h"
+#include "data/RowCache.h"
 #include "data/SqliteDatabase.h"
 
 namespace feldwerk::data {
@@ -26,10 +27,7 @@ class SqliteCursor : public Cursor {
     SqliteDatabase& db_;
     SqliteTable& table_;
     std::vector<std::int64_t> rowIds_;
-    std::vector<Value> row_;
-    std::size_t rowIndex_ = 0;
-    std::uint64_t generation_ = 0;
-    bool rowValid_ = false;
+    RowCache cache_;
 };
 
 }  // namespace feldwerk::data
