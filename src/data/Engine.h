@@ -31,9 +31,10 @@ class Cursor {
     virtual ~Cursor() = default;
     virtual const std::vector<FieldInfo>& Fields() const = 0;
     virtual std::size_t RowCount() const = 0;
-    // The value of a column of a row (row < RowCount()). Throws DataError when
+    // The value of a column of a row (row < RowCount()), owned by the cursor
+    // and valid until its next Read, Update or Append. Throws DataError when
     // the row is gone or the value cannot be read.
-    virtual Value Read(std::size_t row, std::size_t column) = 0;
+    virtual const Value& Read(std::size_t row, std::size_t column) = 0;
     // Writes changed columns of a row. Throws DataError (3027 read-only,
     // -2147217887, 3315, 3421, 3022) and writes nothing then.
     virtual void Update(std::size_t row, const ColumnValues& changes) = 0;

@@ -11,7 +11,7 @@ DataError JetReadOnlyError() {
 JetCursor::JetCursor(std::shared_ptr<const JetTable> table, std::vector<std::uint32_t> rows)
     : table_(std::move(table)), rows_(std::move(rows)) {}
 
-Value JetCursor::Read(std::size_t row, std::size_t column) {
+const Value& JetCursor::Read(std::size_t row, std::size_t column) {
     if (row >= rows_.size()) {
         throw DataError(errc::kNoCurrentRecord, "Kein aktueller Datensatz / No current record");
     }

@@ -23,7 +23,7 @@ class JetCursor final : public Cursor {
     const std::vector<FieldInfo>& Fields() const override { return table_->Fields(); }
     std::size_t RowCount() const override { return rows_.size(); }
     // Throws 3021 for a row outside the keyset, 3265 for a column outside the table.
-    Value Read(std::size_t row, std::size_t column) override;
+    const Value& Read(std::size_t row, std::size_t column) override;
     // Both throw 3027.
     void Update(std::size_t row, const ColumnValues& changes) override;
     std::size_t Append(const ColumnValues& values) override;

@@ -31,6 +31,10 @@ class KeyHashIndex {
 
   private:
     std::vector<std::pair<std::uint64_t, std::int64_t>> base_;
+    // Where the entries of each leading-bits prefix of a hash start, so that a
+    // look-up touches two places instead of searching the whole array.
+    std::vector<std::uint32_t> directory_;
+    int directoryBits_ = 0;
     std::unordered_multimap<std::uint64_t, std::int64_t> added_;
 };
 

@@ -18,7 +18,9 @@ class MemoryCursor : public Cursor {
 
     const std::vector<FieldInfo>& Fields() const override { return fields_; }
     std::size_t RowCount() const override { return rows_.size(); }
-    Value Read(std::size_t row, std::size_t column) override { return rows_.at(row).at(column); }
+    const Value& Read(std::size_t row, std::size_t column) override {
+        return rows_.at(row).at(column);
+    }
     void Update(std::size_t, const ColumnValues&) override;
     std::size_t Append(const ColumnValues&) override;
 

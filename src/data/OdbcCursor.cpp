@@ -4,12 +4,17 @@
 
 namespace feldwerk::data {
 
-Value OdbcCursor::Read(std::size_t row, std::size_t column) {
+const Value& OdbcCursor::Read(std::size_t row, std::size_t column) {
     const auto& at = rows_.at(row);
     if (table_.key.empty()) return at.at(column);
     return cache_
         .Get(row, db_.Generation(),
-             [&](std::vector<Value>& values) { return db_.ReadRow(table_, at, values); })
+             [&] {
+                 Row values;
+                 return db_.ReadRow(table_, at, values)
+                            ? std::make_shared<const Row>(std::move(values))
+                            : SharedRow();
+             })
         .at(column);
 }
 

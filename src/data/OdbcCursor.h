@@ -20,7 +20,7 @@ class OdbcCursor : public Cursor {
 
     const std::vector<FieldInfo>& Fields() const override { return table_.fields; }
     std::size_t RowCount() const override { return rows_.size(); }
-    Value Read(std::size_t row, std::size_t column) override;
+    const Value& Read(std::size_t row, std::size_t column) override;
     void Update(std::size_t row, const ColumnValues& changes) override;
     std::size_t Append(const ColumnValues& values) override;
 

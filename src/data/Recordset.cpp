@@ -36,9 +36,12 @@ long Field::DefinedSize() const {
     return Info().definedSize;
 }
 long Field::ActualSize() const {
-    return data::ActualSize(Type(), GetValue());
+    return data::ActualSize(Type(), ValueRef());
 }
 Value Field::GetValue() const {
+    return owner_->ReadField(index_);
+}
+const Value& Field::ValueRef() const {
     return owner_->ReadField(index_);
 }
 void Field::SetValue(const Value& v) {
@@ -241,9 +244,10 @@ Fields& Recordset::GetFields() {
     return fields_;
 }
 
-Value Recordset::ReadField(std::size_t index) const {
+const Value& Recordset::ReadField(std::size_t index) const {
+    static const Value kNull;
     RequireOpen();
-    if (mode_ == Mode::Add) return pending_[index].value_or(Value::Null());
+    if (mode_ == Mode::Add) return pending_[index] ? *pending_[index] : kNull;
     RequireCurrent();
     if (mode_ == Mode::Edit && pending_[index]) return *pending_[index];
     return cursor_->Read(static_cast<std::size_t>(position_), index);

@@ -36,6 +36,9 @@ class Field {
     long ActualSize() const;
     // The current value. Throws 3021 at EOF or BOF.
     Value GetValue() const;
+    // The same without a copy: owned by the record set and valid until it
+    // moves, writes, re-queries or closes. Throws as GetValue.
+    const Value& ValueRef() const;
     // Assigns a value to the current record; written by Update. The value is
     // converted to the field's type first: 3421 when it cannot be, -2147217887
     // when a text is longer than DefinedSize; the record is unchanged then.
@@ -126,7 +129,7 @@ class Recordset {
     void FlushPending();
     void Execute(const std::string& text);
     void BuildFields();
-    Value ReadField(std::size_t index) const;
+    const Value& ReadField(std::size_t index) const;
     void AssignField(std::size_t index, const Value& v);
     void CloseFromConnection();
 

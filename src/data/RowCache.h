@@ -1,9 +1,12 @@
 // The values of the row a cursor read last, kept while the database has not
 // changed since, so that reading the fields of one record fetches it once.
+// Rows are shared: the engine's own last-row memo and every cursor that read
+// the same row hold one copy.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "data/DataError.h"
@@ -11,32 +14,35 @@
 
 namespace feldwerk::data {
 
+using Row = std::vector<Value>;
+using SharedRow = std::shared_ptr<const Row>;
+
 class RowCache {
   public:
-    // The values of row at the database's generation. fetch(values) fills the
-    // vector and returns false when the row no longer exists, which raises
-    // 3021. The reference is valid until the next call or Invalidate.
+    // The values of row at the database's generation. fetch() returns the row,
+    // or nullptr when it no longer exists, which raises 3021. The reference is
+    // valid until the next call or Invalidate.
     template <class Fetch>
-    const std::vector<Value>& Get(std::size_t row, std::uint64_t generation, Fetch&& fetch) {
-        if (!valid_ || row_ != row || generation_ != generation) {
-            valid_ = false;
-            if (!fetch(values_)) {
+    const Row& Get(std::size_t row, std::uint64_t generation, Fetch&& fetch) {
+        if (!values_ || row_ != row || generation_ != generation) {
+            values_.reset();
+            SharedRow fetched = fetch();
+            if (!fetched) {
                 throw DataError(errc::kNoCurrentRecord,
                                 "Der Datensatz wurde gelöscht / the record has been deleted");
             }
+            values_ = std::move(fetched);
             row_ = row;
             generation_ = generation;
-            valid_ = true;
         }
-        return values_;
+        return *values_;
     }
-    void Invalidate() noexcept { valid_ = false; }
+    void Invalidate() noexcept { values_.reset(); }
 
   private:
-    std::vector<Value> values_;
+    SharedRow values_;
     std::size_t row_ = 0;
     std::uint64_t generation_ = 0;
-    bool valid_ = false;
 };
 
 }  // namespace feldwerk::data

@@ -9,14 +9,19 @@ namespace {
 constexpr std::string_view kSelectAll = "Select * from";
 constexpr std::string_view kSelectCount = "Select count (*) from ";
 
+// Same ASCII letter in either case, or the same character.
+bool SameIgnoringCase(char c, char pattern) {
+    const bool letter = (pattern >= 'a' && pattern <= 'z') || (pattern >= 'A' && pattern <= 'Z');
+    return letter ? (c | 0x20) == (pattern | 0x20) : c == pattern;
+}
+
 // Position of "Select * from" in any letter case, npos when absent.
 std::size_t FindSelectAll(std::string_view source, std::size_t from) {
     for (std::size_t i = from; i + kSelectAll.size() <= source.size(); ++i) {
         if ((source[i] | 0x20) != 's') continue;
         bool same = true;
-        for (std::size_t k = 0; k < kSelectAll.size() && same; ++k) {
-            same = std::tolower(static_cast<unsigned char>(source[i + k])) ==
-                   std::tolower(static_cast<unsigned char>(kSelectAll[k]));
+        for (std::size_t k = 1; k < kSelectAll.size() && same; ++k) {
+            same = SameIgnoringCase(source[i + k], kSelectAll[k]);
         }
         if (same) return i;
     }

@@ -4,11 +4,9 @@
 
 namespace feldwerk::data {
 
-Value SqliteCursor::Read(std::size_t row, std::size_t column) {
+const Value& SqliteCursor::Read(std::size_t row, std::size_t column) {
     const std::int64_t rowId = rowIds_.at(row);
-    return cache_
-        .Get(row, db_.Generation(),
-             [&](std::vector<Value>& values) { return db_.ReadRow(table_, rowId, values); })
+    return cache_.Get(row, db_.Generation(), [&] { return db_.FetchRow(table_, rowId); })
         .at(column);
 }
 

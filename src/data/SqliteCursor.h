@@ -19,7 +19,7 @@ class SqliteCursor : public Cursor {
 
     const std::vector<FieldInfo>& Fields() const override { return table_.fields; }
     std::size_t RowCount() const override { return rowIds_.size(); }
-    Value Read(std::size_t row, std::size_t column) override;
+    const Value& Read(std::size_t row, std::size_t column) override;
     void Update(std::size_t row, const ColumnValues& changes) override;
     std::size_t Append(const ColumnValues& values) override;
 

@@ -16,6 +16,8 @@ namespace {
 constexpr auto kCommitInterval = std::chrono::seconds(1);
 // How long reads may share one read transaction before other writers get a turn.
 constexpr auto kSnapshotInterval = std::chrono::milliseconds(500);
+// How far ahead of the last row a read may be and still be stepped to.
+constexpr std::int64_t kScanReach = 4;
 
 std::string ColumnList(const std::vector<std::size_t>& columns) {
     std::string key;
@@ -114,9 +116,15 @@ void SqliteDatabase::NoticeOutsideChanges() {
 }
 
 SqliteTable& SqliteDatabase::Table(const std::string& name) {
+    // A run names one table in every statement; descriptions are never dropped.
+    if (lastTable_ && name == lastTableName_) return *lastTable_;
     auto key = CaseFold(name);
     auto it = tables_.find(key);
-    if (it != tables_.end()) return *it->second;
+    if (it != tables_.end()) {
+        lastTableName_ = name;
+        lastTable_ = it->second.get();
+        return *it->second;
+    }
 
     auto t = std::make_unique<SqliteTable>();
     {
@@ -193,32 +201,82 @@ SqliteTable& SqliteDatabase::Table(const std::string& name) {
     return *tables_.emplace(key, std::move(t)).first->second;
 }
 
-bool SqliteDatabase::ReadRow(SqliteTable& t, std::int64_t rowId, std::vector<Value>& out) {
-    if (cachedTable_ == &t && cachedRow_ == rowId && cachedGeneration_ == generation_) {
-        out = cachedValues_;
-        return true;
+SharedRow SqliteDatabase::FetchRow(SqliteTable& t, std::int64_t rowId) {
+    if (cachedValues_ && cachedTable_ == &t && cachedRow_ == rowId &&
+        cachedGeneration_ == generation_) {
+        return cachedValues_;
     }
     EnsureSnapshot();
-    if (!t.readRow) {
-        t.readRow = Prepare("SELECT " + t.selectColumns + " FROM " + QuoteIdentifier(t.name) +
-                            " WHERE rowid = ?1");
+    const std::int64_t previous = t.lastRead;
+    t.lastRead = rowId;
+    SharedRow out;
+    if (rowId > previous && rowId - previous <= kScanReach) {
+        if (auto scanned = ScanTo(t, rowId)) out = std::move(*scanned);
     }
-    auto* s = t.readRow;
-    StatementUse use(s);
-    sqlite3_bind_int64(s, 1, rowId);
-    int rc = sqlite3_step(s);
-    if (rc == SQLITE_DONE) return false;
-    if (rc != SQLITE_ROW) ThrowSqlite(db_.get(), rc, "Lesen / read");
-    out.clear();
-    out.reserve(t.fields.size());
-    for (std::size_t i = 0; i < t.fields.size(); ++i) {
-        out.push_back(ReadCell(s, static_cast<int>(i), t.fields[i]));
+    if (!out) {
+        if (!t.readRow) {
+            t.readRow = Prepare("SELECT " + t.selectColumns + " FROM " + QuoteIdentifier(t.name) +
+                                " WHERE rowid = ?1");
+        }
+        auto* s = t.readRow;
+        StatementUse use(s);
+        sqlite3_bind_int64(s, 1, rowId);
+        int rc = sqlite3_step(s);
+        if (rc == SQLITE_DONE) return nullptr;
+        if (rc != SQLITE_ROW) ThrowSqlite(db_.get(), rc, "Lesen / read");
+        out = RowFrom(t, s, 0);
     }
     cachedTable_ = &t;
     cachedRow_ = rowId;
     cachedGeneration_ = generation_;
     cachedValues_ = out;
-    return true;
+    return out;
+}
+
+SharedRow SqliteDatabase::RowFrom(SqliteTable& t, sqlite3_stmt* s, int first) {
+    auto out = std::make_shared<Row>();
+    out->reserve(t.fields.size());
+    for (std::size_t i = 0; i < t.fields.size(); ++i) {
+        out->push_back(ReadCell(s, first + static_cast<int>(i), t.fields[i]));
+    }
+    return out;
+}
+
+std::optional<SharedRow> SqliteDatabase::ScanTo(SqliteTable& t, std::int64_t rowId) {
+    if (!t.scanRows) {
+        t.scanRows = Prepare("SELECT rowid, " + t.selectColumns + " FROM " +
+                             QuoteIdentifier(t.name) + " WHERE rowid >= ?1 ORDER BY rowid");
+    }
+    sqlite3_stmt* s = t.scanRows;
+    if (!t.scanActive || t.scanAt >= rowId) {
+        sqlite3_reset(s);
+        sqlite3_bind_int64(s, 1, rowId);
+        t.scanActive = true;
+    }
+    for (std::int64_t step = 0; step <= kScanReach; ++step) {
+        const int rc = sqlite3_step(s);
+        if (rc != SQLITE_ROW) {
+            t.scanActive = false;
+            sqlite3_reset(s);
+            if (rc == SQLITE_DONE) return std::nullopt;
+            ThrowSqlite(db_.get(), rc, "Lesen / read");
+        }
+        t.scanAt = sqlite3_column_int64(s, 0);
+        if (t.scanAt == rowId) return RowFrom(t, s, 1);
+        // Past it: the row may be gone; the seek below says so for certain.
+        if (t.scanAt > rowId) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+void SqliteDatabase::StopScans() noexcept {
+    // A statement left stepping would hold the read lock and could see writes
+    // of this connection half-way.
+    for (auto& [_, t] : tables_) {
+        if (!t->scanActive) continue;
+        sqlite3_reset(t->scanRows);
+        t->scanActive = false;
+    }
 }
 
 KeyHashIndex& SqliteDatabase::Hash(SqliteTable& t, const std::vector<std::size_t>& columns) {
@@ -303,9 +361,11 @@ std::vector<std::int64_t> SqliteDatabase::FindRows(SqliteTable& t,
         // Null never meets a condition.
         if (literals.back().IsNull()) return {};
     }
-    std::string head = "SELECT rowid";
-    for (auto c : columns) head += ", " + QuoteIdentifier(t.fields[c].name);
-    head += " FROM " + QuoteIdentifier(t.name);
+    auto head = [&] {
+        std::string text = "SELECT rowid";
+        for (auto c : columns) text += ", " + QuoteIdentifier(t.fields[c].name);
+        return text + " FROM " + QuoteIdentifier(t.name);
+    };
 
     // A number key with an index: let SQLite's index find the candidates.
     for (std::size_t k = 0; k < columns.size(); ++k) {
@@ -314,7 +374,7 @@ std::vector<std::int64_t> SqliteDatabase::FindRows(SqliteTable& t,
             !IsNumberType(f.type)) {
             continue;
         }
-        auto* s = Prepare(head + " WHERE " + QuoteIdentifier(f.name) + " = ?1");
+        auto* s = Prepare(head() + " WHERE " + QuoteIdentifier(f.name) + " = ?1");
         StatementUse use(s);
         BindCell(s, 1, literals[k], f);
         return FilterRows(t, s, columns, ops, literals);
@@ -330,18 +390,18 @@ std::vector<std::int64_t> SqliteDatabase::FindRows(SqliteTable& t,
     }
     if (eqColumns.empty()) {
         // No conditions or only LIKE ones: they need every row.
-        auto* s = Prepare(head);
+        auto* s = Prepare(head());
         StatementUse use(s);
         return FilterRows(t, s, columns, ops, literals);
     }
     auto candidates = Hash(t, eqColumns).Candidates(KeyHashIndex::Hash(eqKeys));
     std::vector<std::int64_t> rows;
-    std::vector<Value> values;
     for (auto rowId : candidates) {
-        if (!ReadRow(t, rowId, values)) continue;  // rolled back or deleted since
+        const SharedRow values = FetchRow(t, rowId);
+        if (!values) continue;  // rolled back or deleted since
         bool all = true;
         for (std::size_t k = 0; k < columns.size() && all; ++k) {
-            all = sql::Meets(values[columns[k]], ops[k], literals[k]);
+            all = sql::Meets((*values)[columns[k]], ops[k], literals[k]);
         }
         if (all) rows.push_back(rowId);
     }
@@ -388,6 +448,7 @@ std::unique_ptr<Cursor> SqliteDatabase::Execute(const sql::Statement& statement)
 }
 
 void SqliteDatabase::BeforeWrite() {
+    StopScans();
     if (readOnly_) {
         throw DataError(errc::kReadOnly,
                         "Die Datenbank ist schreibgeschützt geöffnet / the database is opened "
@@ -399,6 +460,7 @@ void SqliteDatabase::BeforeWrite() {
 }
 
 void SqliteDatabase::StartTransaction(const char* begin) {
+    StopScans();
     Exec(begin);
     // The first read takes the file's lock; only then is data_version current.
     auto* s = Prepare("SELECT 1 FROM sqlite_schema LIMIT 1");
@@ -421,6 +483,7 @@ void SqliteDatabase::EnsureSnapshot() {
 }
 
 void SqliteDatabase::EndSnapshot() {
+    StopScans();
     if (!snapshot_) return;
     snapshot_ = false;
     Exec("COMMIT");
@@ -438,8 +501,9 @@ void SqliteDatabase::AfterWrite() {
 
 void SqliteDatabase::Reindex(SqliteTable& t, std::int64_t rowId, const ColumnValues* changed) {
     if (t.hashes.empty()) return;
-    std::vector<Value> values;
-    if (!ReadRow(t, rowId, values)) return;
+    const SharedRow row = FetchRow(t, rowId);
+    if (!row) return;
+    const Row& values = *row;
     for (auto& [key, index] : t.hashes) {
         std::vector<std::size_t> cols;
         for (std::size_t p = 0; p < key.size();) {
@@ -561,6 +625,7 @@ void SqliteDatabase::ReleaseRecord() {
 
 void SqliteDatabase::RollbackRecord() {
     if (!recordOpen_) return;
+    StopScans();
     Exec("ROLLBACK TO feldwerk_record");
     Exec("RELEASE feldwerk_record");
     recordOpen_ = false;
@@ -568,6 +633,7 @@ void SqliteDatabase::RollbackRecord() {
 }
 
 void SqliteDatabase::Commit() {
+    StopScans();
     EndSnapshot();
     if (!inGroup_) return;
     if (recordOpen_) {

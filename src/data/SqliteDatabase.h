@@ -6,12 +6,14 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "data/Engine.h"
 #include "data/KeyHashIndex.h"
+#include "data/RowCache.h"
 #include "data/SqliteStatement.h"
 
 namespace feldwerk::data {
@@ -24,6 +26,12 @@ struct SqliteTable {
     std::vector<bool> indexed;             // first column of an index, or the row id
     std::string selectColumns;             // "a", "b", ... in column order
     sqlite3_stmt* readRow = nullptr;       // owned by the database's statement cache
+    // Reads in row order step one statement instead of seeking each row.
+    sqlite3_stmt* scanRows = nullptr;  // owned by the statement cache
+    bool scanActive = false;           // scanRows stands on row scanAt
+    std::int64_t scanAt = 0;
+    std::int64_t lastRead = 0;  // the row id fetched last, 0 before any
+
     std::unordered_map<std::string, KeyHashIndex> hashes;  // by column list "0,3"
 };
 
@@ -41,8 +49,9 @@ class SqliteDatabase : public EngineConnection {
     void RollbackRecord() override;
     void Commit() override;
 
-    // For the cursor. ReadRow returns false when the row no longer exists.
-    bool ReadRow(SqliteTable& t, std::int64_t rowId, std::vector<Value>& out);
+    // For the cursor: the row's values, nullptr when the row no longer exists.
+    // Throws DataError when the file cannot be read.
+    SharedRow FetchRow(SqliteTable& t, std::int64_t rowId);
     void UpdateRow(SqliteTable& t, std::int64_t rowId, const ColumnValues& changes);
     std::int64_t InsertRow(SqliteTable& t, const ColumnValues& values);
     // Changes whenever this connection writes or another process changed the file.
@@ -62,6 +71,9 @@ class SqliteDatabase : public EngineConnection {
                                          const std::vector<Value>& literals);
     KeyHashIndex& Hash(SqliteTable& t, const std::vector<std::size_t>& columns);
     void Reindex(SqliteTable& t, std::int64_t rowId, const ColumnValues* changed);
+    SharedRow RowFrom(SqliteTable& t, sqlite3_stmt* s, int first);
+    std::optional<SharedRow> ScanTo(SqliteTable& t, std::int64_t rowId);
+    void StopScans() noexcept;
     void BeforeWrite();
     void AfterWrite();
     void EnsureSnapshot();
@@ -72,6 +84,8 @@ class SqliteDatabase : public EngineConnection {
     bool readOnly_;
     std::unordered_map<std::string, StatementHandle> statements_;
     std::unordered_map<std::string, std::unique_ptr<SqliteTable>> tables_;  // by folded name
+    std::string lastTableName_;  // as last asked for, and its description
+    SqliteTable* lastTable_ = nullptr;
     std::int64_t dataVersion_ = -1;
     std::uint64_t generation_ = 0;
     bool inGroup_ = false;
@@ -84,7 +98,7 @@ class SqliteDatabase : public EngineConnection {
     SqliteTable* cachedTable_ = nullptr;
     std::int64_t cachedRow_ = 0;
     std::uint64_t cachedGeneration_ = 0;
-    std::vector<Value> cachedValues_;
+    SharedRow cachedValues_;
     // The rows of the last conditions looked up, valid for one generation.
     SqliteTable* memoTable_ = nullptr;
     std::uint64_t memoGeneration_ = 0;

@@ -35,7 +35,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "Select count (*) from  [Kunden] where ((([KdNr]) = 4711));"},
         QueryCase{"Select * from [K] where [a] = 'x';", "", "K", "SELECT COUNT(*) as [] FROM [K];"},
         // Another spelling is rewritten too, so that no query counts its first column.
-        QueryCase{"SELECT * FROM [K]", "a", "K", "Select count (*) from  [K]"}));
+        QueryCase{"SELECT * FROM [K]", "a", "K", "Select count (*) from  [K]"},
+        QueryCase{"sElEcT * fRoM [K] where [a] = 'x';", "a", "K",
+                  "Select count (*) from  [K] where [a] = 'x';"},
+        // Only letters ignore case: other characters must match exactly.
+        QueryCase{"Select *  from [K]", "a", "K", "SELECT COUNT(*) as [a] FROM [K];"},
+        QueryCase{"Select\t* from [K]", "a", "K", "SELECT COUNT(*) as [a] FROM [K];"}));
 
 class SatzzahlTest : public ::testing::Test {
   protected:

@@ -206,6 +206,44 @@ TEST_F(SqliteEngineTest, TheTextKeyHashKeepsInStepWithOurWritesAndOtherProcesses
     EXPECT_TRUE(Column("Select * from [a] where [ArtNr] = 'A-2';", 1).empty());
 }
 
+TEST_F(SqliteEngineTest, AWalkInRowOrderSeesWritesMadeDuringIt) {
+    // Rows 1..12 with gaps: a walk steps over them instead of seeking each.
+    Open(
+        "CREATE TABLE w (n INTEGER, t TEXT);"
+        "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 12) "
+        "INSERT INTO w SELECT i, 'r' || i FROM k;"
+        "DELETE FROM w WHERE n IN (3, 4, 9);");
+    Recordset walk;
+    walk.Open("[w]", &con, kOpenDynamic, kLockOptimistic, 0);
+    Recordset other;
+    other.Open("[w]", &con, kOpenDynamic, kLockOptimistic, 0);
+    std::vector<std::string> seen;
+    for (; !walk.Eof(); walk.MoveNext()) {
+        const std::int64_t n = walk.GetFields().Item(0).GetValue().IntegerValue();
+        seen.push_back(walk.GetFields().Item(1).GetValue().AsText());
+        if (n == 5) {
+            // This connection changes a row ahead of the walk, and one behind it.
+            other.Move(4);  // record 5 holds n = 7
+            other.GetFields().Item(1).SetValue(Value::Text("changed"));
+            other.MoveFirst();
+            other.GetFields().Item(1).SetValue(Value::Text("first"));
+            other.Update();
+        }
+        if (n == 8) {
+            con.Commit();  // another process may write now
+            RunSql(file, "DELETE FROM w WHERE n = 10; UPDATE w SET t = 'outside' WHERE n = 11;");
+        }
+        if (n == 11) break;
+        if (n == 8) {
+            walk.MoveNext();  // n = 10, deleted meanwhile
+            EXPECT_EQ(ErrorOf([&] { walk.GetFields().Item(1).GetValue(); }), 3021);
+        }
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"r1", "r2", "r5", "r6", "changed", "r8", "outside"}));
+    walk.MoveFirst();
+    EXPECT_EQ(walk.GetFields().Item(1).GetValue(), Value::Text("first"));
+}
+
 TEST_F(SqliteEngineTest, AnIndexedNumberKeyIsAnsweredThroughTheIndex) {
     Open(
         "CREATE TABLE a (Nr INTEGER, Name TEXT); CREATE UNIQUE INDEX ix ON a (Nr);"

@@ -93,8 +93,8 @@ void frmVergleich::Abweichungspruefung() {
         for (std::size_t i = 0; i < import.Count() && i < rows_.size(); ++i) {
             if (Row(i).fldSchalter2.Value() == 1) continue;
             const int type = ziel.Item(i).Type();
-            const data::Value target = ziel.Item(i).GetValue();
-            const data::Value value = import.Item(i).GetValue();
+            const data::Value& target = ziel.Item(i).ValueRef();
+            const data::Value& value = import.Item(i).ValueRef();
             const bool differs = compare::FieldDiffers(type, target, ziel.Item(i).ActualSize(),
                                                        value, import.Item(i).ActualSize());
             if (!differs) {

@@ -1,0 +1,82 @@
+#include "data/KeyHashIndex.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+
+namespace feldwerk::data {
+namespace {
+
+struct IndexCase {
+    const char* name;
+    std::size_t rows;
+    std::uint64_t hashRange;  // hashes drawn from [0, hashRange], 0 meaning the full range
+};
+
+class KeyHashIndexTest : public ::testing::TestWithParam<IndexCase> {};
+
+// Every row id whose hash is h, ascending: what Candidates must return.
+std::vector<std::int64_t> Expected(const std::vector<std::uint64_t>& hashes, std::uint64_t h) {
+    std::vector<std::int64_t> out;
+    for (std::size_t i = 0; i < hashes.size(); ++i) {
+        if (hashes[i] == h) out.push_back(static_cast<std::int64_t>(i) + 1);
+    }
+    return out;
+}
+
+TEST_P(KeyHashIndexTest, FindsEveryRowOfAHashAndNoOther) {
+    const auto& c = GetParam();
+    std::mt19937_64 random(42);
+    std::uniform_int_distribution<std::uint64_t> draw(0,
+                                                      c.hashRange == 0 ? UINT64_MAX : c.hashRange);
+    std::vector<std::uint64_t> hashes;
+    for (std::size_t i = 0; i < c.rows; ++i) hashes.push_back(draw(random));
+    // The edges of the hash space and a hash shared by several rows.
+    if (c.rows >= 4) {
+        hashes[0] = 0;
+        hashes[1] = UINT64_MAX;
+        hashes[2] = hashes[3];
+    }
+    KeyHashIndex index;
+    for (std::size_t i = 0; i < hashes.size(); ++i)
+        index.AddBuilt(hashes[i], static_cast<std::int64_t>(i) + 1);
+    index.Seal();
+
+    std::vector<std::uint64_t> probes(hashes.begin(), hashes.end());
+    for (int i = 0; i < 200; ++i) probes.push_back(draw(random));  // mostly absent
+    probes.push_back(0);
+    probes.push_back(UINT64_MAX);
+    probes.push_back(std::uint64_t{1} << 63);
+    for (std::uint64_t h : probes) {
+        ASSERT_EQ(index.Candidates(h), Expected(hashes, h)) << "hash " << h;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, KeyHashIndexTest,
+                         ::testing::Values(IndexCase{"Empty", 0, 0}, IndexCase{"Few", 10, 0},
+                                           IndexCase{"BelowDirectory", 63, 0},
+                                           IndexCase{"AtDirectory", 64, 0},
+                                           IndexCase{"Thousands", 5000, 0},
+                                           // Many rows on few hashes: long runs across prefixes.
+                                           IndexCase{"Crowded", 3000, 40},
+                                           // Only small hashes: every entry in the first prefixes.
+                                           IndexCase{"Skewed", 3000, 1000000}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KeyHashIndexAdded, RowsAddedAfterSealingAreFoundOnceEach) {
+    KeyHashIndex index;
+    for (std::int64_t i = 1; i <= 1000; ++i)
+        index.AddBuilt(static_cast<std::uint64_t>(i) * 7919, i);
+    index.Seal();
+    index.Add(7919 * 5, 2000);  // beside a built row of the same hash
+    index.Add(7919 * 5, 5);     // the built row once more: no duplicate
+    index.Add(3, 2001);         // a hash nobody had
+    EXPECT_EQ(index.Candidates(7919 * 5), (std::vector<std::int64_t>{5, 2000}));
+    EXPECT_EQ(index.Candidates(3), (std::vector<std::int64_t>{2001}));
+    EXPECT_TRUE(index.Candidates(4).empty());
+}
+
+}  // namespace
+}  // namespace feldwerk::data
