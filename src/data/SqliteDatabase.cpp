@@ -33,6 +33,10 @@ std::string ColumnList(const std::vector<std::size_t>& columns) {
 
 // The column named name in any letter case; throws -2147217900 when there is none.
 std::size_t FieldIndex(const SqliteTable& t, const std::string& name) {
+    // The program writes names as the table spells them; only others need folding.
+    for (std::size_t i = 0; i < t.fields.size(); ++i) {
+        if (t.fields[i].name == name) return i;
+    }
     const auto folded = CaseFold(name);
     const auto it = std::find(t.foldedNames.begin(), t.foldedNames.end(), folded);
     if (it == t.foldedNames.end()) {
@@ -74,10 +78,11 @@ sqlite3_stmt* SqliteDatabase::Prepare(const std::string& text) {
 }
 
 void SqliteDatabase::Exec(const char* text) {
-    char* err = nullptr;
-    int rc = sqlite3_exec(db_.get(), text, nullptr, nullptr, &err);
-    sqlite3_free(err);
-    if (rc != SQLITE_OK) ThrowSqlite(db_.get(), rc, text);
+    // The same few transaction statements run for every record: compile them once.
+    auto* s = Prepare(text);
+    StatementUse use(s);
+    const int rc = sqlite3_step(s);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) ThrowSqlite(db_.get(), rc, text);
 }
 
 std::vector<TableEntry> SqliteDatabase::Tables() {
