@@ -5,20 +5,22 @@
 
 namespace feldwerk::data {
 
-std::uint64_t KeyHashIndex::Hash(const std::vector<std::string>& keys) noexcept {
-    // FNV-1a over the keys, each followed by a separator that cannot occur in
-    // a key's length-prefixed form.
-    std::uint64_t h = 1469598103934665603ULL;
-    auto mix = [&h](unsigned char c) {
-        h ^= c;
-        h *= 1099511628211ULL;
+void KeyHasher::Add(std::string_view key) noexcept {
+    // FNV-1a over the keys, each prefixed by its length so that no two key
+    // lists run together alike.
+    auto mix = [this](unsigned char c) {
+        h_ ^= c;
+        h_ *= 1099511628211ULL;
     };
-    for (const auto& k : keys) {
-        auto n = k.size();
-        for (int i = 0; i < 4; ++i) mix(static_cast<unsigned char>(n >> (8 * i)));
-        for (char c : k) mix(static_cast<unsigned char>(c));
-    }
-    return h;
+    const auto n = key.size();
+    for (int i = 0; i < 4; ++i) mix(static_cast<unsigned char>(n >> (8 * i)));
+    for (char c : key) mix(static_cast<unsigned char>(c));
+}
+
+std::uint64_t KeyHashIndex::Hash(const std::vector<std::string>& keys) noexcept {
+    KeyHasher hasher;
+    for (const auto& k : keys) hasher.Add(k);
+    return hasher.Value();
 }
 
 void KeyHashIndex::Seal() {
@@ -41,6 +43,12 @@ void KeyHashIndex::Seal() {
 
 std::vector<std::int64_t> KeyHashIndex::Candidates(std::uint64_t hash) const {
     std::vector<std::int64_t> out;
+    Candidates(hash, out);
+    return out;
+}
+
+void KeyHashIndex::Candidates(std::uint64_t hash, std::vector<std::int64_t>& out) const {
+    out.clear();
     auto first = base_.begin();
     auto last = base_.end();
     if (directoryBits_ > 0) {
@@ -50,11 +58,12 @@ std::vector<std::int64_t> KeyHashIndex::Candidates(std::uint64_t hash) const {
     }
     auto lo = std::lower_bound(first, last, std::make_pair(hash, INT64_MIN));
     for (auto it = lo; it != last && it->first == hash; ++it) out.push_back(it->second);
-    auto [a, b] = added_.equal_range(hash);
-    for (auto it = a; it != b; ++it) out.push_back(it->second);
+    if (!added_.empty()) {
+        auto [a, b] = added_.equal_range(hash);
+        for (auto it = a; it != b; ++it) out.push_back(it->second);
+    }
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
-    return out;
 }
 
 std::size_t KeyHashIndex::MemoryBytes() const noexcept {

@@ -11,9 +11,19 @@
 
 namespace feldwerk::data {
 
+// Hashes the column keys of one row, added in column order.
+class KeyHasher {
+  public:
+    void Add(std::string_view key) noexcept;
+    std::uint64_t Value() const noexcept { return h_; }
+
+  private:
+    std::uint64_t h_ = 1469598103934665603ULL;
+};
+
 class KeyHashIndex {
   public:
-    // The hash of one row's column keys, in column order.
+    // The hash of one row's column keys, in column order (as KeyHasher).
     static std::uint64_t Hash(const std::vector<std::string>& keys) noexcept;
 
     // Adds an entry while building; call Seal() once all are in.
@@ -26,6 +36,8 @@ class KeyHashIndex {
 
     // Row ids whose keys may hash to hash, ascending, without duplicates.
     std::vector<std::int64_t> Candidates(std::uint64_t hash) const;
+    // The same into out, whose earlier contents are dropped (its storage is reused).
+    void Candidates(std::uint64_t hash, std::vector<std::int64_t>& out) const;
 
     std::size_t MemoryBytes() const noexcept;
 

@@ -313,17 +313,15 @@ KeyHashIndex& SqliteDatabase::Hash(SqliteTable& t, const std::vector<std::size_t
 }
 
 std::vector<std::int64_t> SqliteDatabase::FilterRows(SqliteTable& t, sqlite3_stmt* s,
-                                                     const std::vector<std::size_t>& columns,
-                                                     const std::vector<sql::Condition::Op>& ops,
-                                                     const std::vector<Value>& literals) {
-    // s yields rowid and then the condition columns in the order of columns.
+                                                     const std::vector<Probe>& probes) {
+    // s yields rowid and then the condition columns in the order of probes.
     std::vector<std::int64_t> rows;
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
         bool all = true;
-        for (std::size_t k = 0; k < columns.size() && all; ++k) {
-            Value v = ReadCell(s, static_cast<int>(k + 1), t.fields[columns[k]]);
-            all = sql::Meets(v, ops[k], literals[k]);
+        for (std::size_t k = 0; k < probes.size() && all; ++k) {
+            Value v = ReadCell(s, static_cast<int>(k + 1), t.fields[probes[k].column]);
+            all = sql::Meets(v, probes[k].op, probes[k].literal);
         }
         if (all) rows.push_back(sqlite3_column_int64(s, 0));
     }
@@ -335,78 +333,65 @@ std::vector<std::int64_t> SqliteDatabase::MatchingRows(SqliteTable& t,
                                                        const std::vector<sql::Condition>& where) {
     // A run counts the rows of the query it has just opened; the same
     // conditions on an unchanged file give the same rows.
-    std::string key;
-    for (const auto& c : where) {
-        key += c.column;
-        key += '\x1f';
-        key += static_cast<char>('0' + static_cast<int>(c.op));
-        key += static_cast<char>('0' + static_cast<int>(c.value.kind));
-        key += c.value.text;
-        key += '\x1e';
-    }
-    if (memoTable_ == &t && memoGeneration_ == generation_ && memoKey_ == key) return memoRows_;
+    if (memoTable_ == &t && memoGeneration_ == generation_ && memoWhere_ == where) return memoRows_;
     auto rows = FindRows(t, where);
     memoTable_ = &t;
     memoGeneration_ = generation_;
-    memoKey_ = std::move(key);
+    memoWhere_ = where;
     memoRows_ = rows;
     return rows;
 }
 
 std::vector<std::int64_t> SqliteDatabase::FindRows(SqliteTable& t,
                                                    const std::vector<sql::Condition>& where) {
-    std::vector<std::size_t> columns;
-    std::vector<sql::Condition::Op> ops;
-    std::vector<Value> literals;
+    std::vector<Probe> probes;
+    probes.reserve(where.size());
     for (const auto& c : where) {
         const std::size_t column = FieldIndex(t, c.column);
-        columns.push_back(column);
-        ops.push_back(c.op);
-        literals.push_back(sql::ConditionValue(c, t.fields[column]));
+        probes.push_back({column, c.op, sql::ConditionValue(c, t.fields[column])});
         // Null never meets a condition.
-        if (literals.back().IsNull()) return {};
+        if (probes.back().literal.IsNull()) return {};
     }
     auto head = [&] {
         std::string text = "SELECT rowid";
-        for (auto c : columns) text += ", " + QuoteIdentifier(t.fields[c].name);
+        for (const auto& p : probes) text += ", " + QuoteIdentifier(t.fields[p.column].name);
         return text + " FROM " + QuoteIdentifier(t.name);
     };
 
     // A number key with an index: let SQLite's index find the candidates.
-    for (std::size_t k = 0; k < columns.size(); ++k) {
-        const auto& f = t.fields[columns[k]];
-        if (ops[k] != sql::Condition::Op::Equal || !t.indexed[columns[k]] ||
-            !IsNumberType(f.type)) {
+    for (const auto& p : probes) {
+        const auto& f = t.fields[p.column];
+        if (p.op != sql::Condition::Op::Equal || !t.indexed[p.column] || !IsNumberType(f.type)) {
             continue;
         }
         auto* s = Prepare(head() + " WHERE " + QuoteIdentifier(f.name) + " = ?1");
         StatementUse use(s);
-        BindCell(s, 1, literals[k], f);
-        return FilterRows(t, s, columns, ops, literals);
+        BindCell(s, 1, p.literal, f);
+        return FilterRows(t, s, probes);
     }
 
     std::vector<std::size_t> eqColumns;
-    std::vector<std::string> eqKeys;
-    for (std::size_t k = 0; k < columns.size(); ++k) {
-        if (ops[k] == sql::Condition::Op::Equal) {
-            eqColumns.push_back(columns[k]);
-            eqKeys.push_back(sql::EqualityKey(literals[k]));
+    KeyHasher hasher;
+    for (const auto& p : probes) {
+        if (p.op == sql::Condition::Op::Equal) {
+            eqColumns.push_back(p.column);
+            hasher.Add(sql::EqualityKey(p.literal));
         }
     }
     if (eqColumns.empty()) {
         // No conditions or only LIKE ones: they need every row.
         auto* s = Prepare(head());
         StatementUse use(s);
-        return FilterRows(t, s, columns, ops, literals);
+        return FilterRows(t, s, probes);
     }
-    auto candidates = Hash(t, eqColumns).Candidates(KeyHashIndex::Hash(eqKeys));
+    Hash(t, eqColumns).Candidates(hasher.Value(), candidates_);
     std::vector<std::int64_t> rows;
-    for (auto rowId : candidates) {
+    for (auto rowId : candidates_) {
         const SharedRow values = FetchRow(t, rowId);
         if (!values) continue;  // rolled back or deleted since
         bool all = true;
-        for (std::size_t k = 0; k < columns.size() && all; ++k) {
-            all = sql::Meets((*values)[columns[k]], ops[k], literals[k]);
+        for (std::size_t k = 0; k < probes.size() && all; ++k) {
+            all = sql::Meets((*values)[probes[k].column], probes[k].op, probes[k].literal);
         }
         if (all) rows.push_back(rowId);
     }
@@ -425,7 +410,7 @@ std::unique_ptr<Cursor> SqliteDatabase::Execute(const sql::Statement& statement)
         case sql::Statement::Kind::Count: {
             std::int64_t n = 0;
             if (statement.where.empty() && memoTable_ == &t && memoGeneration_ == generation_ &&
-                memoKey_.empty()) {
+                memoWhere_.empty()) {
                 n = static_cast<std::int64_t>(memoRows_.size());
             } else if (statement.where.empty()) {
                 auto* s = Prepare("SELECT count(*) FROM " + QuoteIdentifier(t.name));

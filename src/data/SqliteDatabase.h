@@ -65,10 +65,14 @@ class SqliteDatabase : public EngineConnection {
     std::vector<std::int64_t> MatchingRows(SqliteTable& t,
                                            const std::vector<sql::Condition>& where);
     std::vector<std::int64_t> FindRows(SqliteTable& t, const std::vector<sql::Condition>& where);
+    // One condition of a look-up: its column, operator and converted literal.
+    struct Probe {
+        std::size_t column;
+        sql::Condition::Op op;
+        Value literal;
+    };
     std::vector<std::int64_t> FilterRows(SqliteTable& t, sqlite3_stmt* s,
-                                         const std::vector<std::size_t>& columns,
-                                         const std::vector<sql::Condition::Op>& ops,
-                                         const std::vector<Value>& literals);
+                                         const std::vector<Probe>& probes);
     KeyHashIndex& Hash(SqliteTable& t, const std::vector<std::size_t>& columns);
     void Reindex(SqliteTable& t, std::int64_t rowId, const ColumnValues* changed);
     SharedRow RowFrom(SqliteTable& t, sqlite3_stmt* s, int first);
@@ -102,8 +106,9 @@ class SqliteDatabase : public EngineConnection {
     // The rows of the last conditions looked up, valid for one generation.
     SqliteTable* memoTable_ = nullptr;
     std::uint64_t memoGeneration_ = 0;
-    std::string memoKey_;
+    std::vector<sql::Condition> memoWhere_;
     std::vector<std::int64_t> memoRows_;
+    std::vector<std::int64_t> candidates_;  // reused by every look-up
 };
 
 }  // namespace feldwerk::data
