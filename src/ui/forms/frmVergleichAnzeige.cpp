@@ -92,11 +92,15 @@ void frmVergleich::Abweichungspruefung() {
         auto& import = s_.rsImport.GetFields();
         for (std::size_t i = 0; i < import.Count() && i < rows_.size(); ++i) {
             if (Row(i).fldSchalter2.Value() == 1) continue;
-            const int type = ziel.Item(i).Type();
-            const data::Value& target = ziel.Item(i).ValueRef();
-            const data::Value& value = import.Item(i).ValueRef();
-            const bool differs = compare::FieldDiffers(type, target, ziel.Item(i).ActualSize(),
-                                                       value, import.Item(i).ActualSize());
+            data::Field& zielFeld = ziel.Item(i);
+            data::Field& importFeld = import.Item(i);
+            const int type = zielFeld.Type();
+            const data::Value& target = zielFeld.ValueRef();
+            const data::Value& value = importFeld.ValueRef();
+            // The sizes of the values just read, as the fields' ActualSize gives them.
+            const bool differs =
+                compare::FieldDiffers(type, target, data::ActualSize(type, target), value,
+                                      data::ActualSize(importFeld.Type(), value));
             if (!differs) {
                 if (type != data::adtype::kLongVarBinary)
                     Row(i).fldFeld.SetBackColor(colour::kWhite);
