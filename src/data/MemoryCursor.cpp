@@ -12,8 +12,11 @@ std::unique_ptr<Cursor> MemoryCursor::CountResult(const std::string& alias, std:
     Value v = count <= std::numeric_limits<std::int32_t>::max()
                   ? Value::Int32(static_cast<std::int32_t>(count))
                   : Value::Int64(count);
-    return std::make_unique<MemoryCursor>(std::vector<FieldInfo>{f},
-                                          std::vector<std::vector<Value>>{{v}});
+    std::vector<FieldInfo> fields;
+    fields.push_back(std::move(f));
+    std::vector<std::vector<Value>> rows(1);
+    rows[0].push_back(v);
+    return std::make_unique<MemoryCursor>(std::move(fields), std::move(rows));
 }
 
 void MemoryCursor::Update(std::size_t, const ColumnValues&) {

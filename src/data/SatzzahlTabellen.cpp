@@ -18,7 +18,8 @@ bool SameIgnoringCase(char c, char pattern) {
 // Position of "Select * from" in any letter case, npos when absent.
 std::size_t FindSelectAll(std::string_view source, std::size_t from) {
     for (std::size_t i = from; i + kSelectAll.size() <= source.size(); ++i) {
-        if ((source[i] | 0x20) != 's') continue;
+        // "* from" sits at a fixed distance: most candidates fail on it at once.
+        if (source[i + 7] != '*' || (source[i] | 0x20) != 's') continue;
         bool same = true;
         for (std::size_t k = 1; k < kSelectAll.size() && same; ++k) {
             same = SameIgnoringCase(source[i + k], kSelectAll[k]);

@@ -113,7 +113,10 @@ void SqliteDatabase::NoticeOutsideChanges() {
     if (version != dataVersion_) {
         if (dataVersion_ != -1) {
             // Another process wrote: hashes and cached rows may be stale.
-            for (auto& [_, t] : tables_) t->hashes.clear();
+            for (auto& [_, t] : tables_) {
+                t->hashes.clear();
+                t->lastHash = nullptr;
+            }
             ++generation_;
         }
         dataVersion_ = version;
@@ -285,9 +288,14 @@ void SqliteDatabase::StopScans() noexcept {
 }
 
 KeyHashIndex& SqliteDatabase::Hash(SqliteTable& t, const std::vector<std::size_t>& columns) {
+    if (t.lastHash && t.lastHashColumns == columns) return *t.lastHash;
     auto key = ColumnList(columns);
     auto it = t.hashes.find(key);
-    if (it != t.hashes.end()) return it->second;
+    if (it != t.hashes.end()) {
+        t.lastHash = &it->second;
+        t.lastHashColumns = columns;
+        return it->second;
+    }
     std::string text = "SELECT rowid";
     for (auto c : columns) text += ", " + QuoteIdentifier(t.fields[c].name);
     text += " FROM " + QuoteIdentifier(t.name);
@@ -309,7 +317,10 @@ KeyHashIndex& SqliteDatabase::Hash(SqliteTable& t, const std::vector<std::size_t
     }
     if (rc != SQLITE_DONE) ThrowSqlite(db_.get(), rc, "Schlüsselindex / key index");
     index.Seal();
-    return t.hashes.emplace(key, std::move(index)).first->second;
+    KeyHashIndex& built = t.hashes.emplace(key, std::move(index)).first->second;
+    t.lastHash = &built;
+    t.lastHashColumns = columns;
+    return built;
 }
 
 std::vector<std::int64_t> SqliteDatabase::FilterRows(SqliteTable& t, sqlite3_stmt* s,

@@ -33,6 +33,8 @@ struct SqliteTable {
     std::int64_t lastRead = 0;  // the row id fetched last, 0 before any
 
     std::unordered_map<std::string, KeyHashIndex> hashes;  // by column list "0,3"
+    KeyHashIndex* lastHash = nullptr;                      // of lastHashColumns, in hashes
+    std::vector<std::size_t> lastHashColumns;
 };
 
 class SqliteDatabase : public EngineConnection {
