@@ -17,11 +17,14 @@ bool SameIgnoringCase(char c, char pattern) {
 
 // Position of "Select * from" in any letter case, npos when absent.
 std::size_t FindSelectAll(std::string_view source, std::size_t from) {
-    for (std::size_t i = from; i + kSelectAll.size() <= source.size(); ++i) {
-        // "* from" sits at a fixed distance: most candidates fail on it at once.
-        if (source[i + 7] != '*' || (source[i] | 0x20) != 's') continue;
+    constexpr std::size_t kStar = kSelectAll.find('*');
+    // A text holds few stars: look only where one stands at its place.
+    for (auto star = source.find('*', from + kStar); star != std::string_view::npos;
+         star = source.find('*', star + 1)) {
+        const std::size_t i = star - kStar;
+        if (i + kSelectAll.size() > source.size()) break;
         bool same = true;
-        for (std::size_t k = 1; k < kSelectAll.size() && same; ++k) {
+        for (std::size_t k = 0; k < kSelectAll.size() && same; ++k) {
             same = SameIgnoringCase(source[i + k], kSelectAll[k]);
         }
         if (same) return i;

@@ -40,7 +40,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "Select count (*) from  [K] where [a] = 'x';"},
         // Only letters ignore case: other characters must match exactly.
         QueryCase{"Select *  from [K]", "a", "K", "SELECT COUNT(*) as [a] FROM [K];"},
-        QueryCase{"Select\t* from [K]", "a", "K", "SELECT COUNT(*) as [a] FROM [K];"}));
+        QueryCase{"Select\t* from [K]", "a", "K", "SELECT COUNT(*) as [a] FROM [K];"},
+        QueryCase{"Xelect * from [K]", "a", "K", "SELECT COUNT(*) as [a] FROM [K];"},
+        // A star before the form and one inside a key are left as they are.
+        QueryCase{"Select * from [K] where [a] = '*Select * from';", "a", "K",
+                  "Select count (*) from  [K] where [a] = '*Select count (*) from ';"}));
 
 class SatzzahlTest : public ::testing::Test {
   protected:
