@@ -33,6 +33,8 @@ std::string Quoted(std::string_view name, std::string_view value) {
 std::string PrepareWildcards(std::string_view text, bool& wildcard) {
     std::string out(text);
     wildcard = false;
+    // "°" is C2 B0 in UTF-8; a text without these bytes has nothing to replace.
+    if (text.find_first_of("'^[\xC2") == std::string_view::npos) return out;
     for (std::string_view from : {"'", "^", "[", "°"}) {
         for (auto pos = out.find(from); pos != std::string::npos; pos = out.find(from, pos + 1)) {
             out.replace(pos, from.size(), "%");
@@ -82,12 +84,14 @@ std::string KeyCondition(const KeyEntry& entry) {
 }
 
 std::string KeyMatchQuery(std::string_view table, const std::vector<KeyEntry>& keys) {
-    std::string query = "Select * from [" + std::string(table) + "] where ";
+    std::string query;
+    query.reserve(32 + table.size() + 48 * keys.size());
+    query.append("Select * from [").append(table).append("] where ");
     for (std::size_t j = 0; j < keys.size(); ++j) {
-        if (j > 0) query += " and ";
-        query += KeyCondition(keys[j]);
+        if (j > 0) query.append(" and ");
+        query.append(KeyCondition(keys[j]));
     }
-    query += ";";
+    query.push_back(';');
     return query;
 }
 

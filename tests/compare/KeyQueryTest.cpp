@@ -77,9 +77,16 @@ TEST(PrepareWildcardsTest, ReplacesEachCharacterAndRaisesTheFlag) {
         const char* prepared;
         bool wildcard;
     } cases[] = {
-        {"Meier", "Meier", false}, {"O'Neil", "O%Neil", true},
-        {"a^b[c", "a%b%c", true},  {"°°", "%%", true},
-        {"", "", false},           {"a%b", "a%b", false},
+        {"Meier", "Meier", false},
+        {"O'Neil", "O%Neil", true},
+        {"a^b[c", "a%b%c", true},
+        {"°°", "%%", true},
+        {"", "", false},
+        {"a%b", "a%b", false},
+        // Other characters of the same first UTF-8 byte stay as they are.
+        {"Müller", "Müller", false},
+        {"½ Liter", "½ Liter", false},
+        {"x°y½", "x%y½", true},
     };
     for (const auto& c : cases) {
         bool wildcard = !c.wildcard;

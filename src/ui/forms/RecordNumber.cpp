@@ -1,6 +1,8 @@
 #include "ui/forms/RecordNumber.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "data/ValueText.h"
@@ -8,6 +10,13 @@
 namespace feldwerk::forms {
 
 double RecordNumberValue(const std::string& text) {
+    // The box counts up once per record: plain digits need no general parse.
+    if (!text.empty() && text.size() <= 15 &&
+        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        std::int64_t n = 0;
+        for (char c : text) n = n * 10 + (c - '0');
+        return static_cast<double>(n);
+    }
     std::string t = text;
     for (char& c : t) {
         if (c == ',') c = '.';
@@ -28,6 +37,10 @@ double RecordNumberValue(const std::string& text) {
 }
 
 std::string RecordNumberText(double v) {
+    // Whole numbers below 10^15 show as their digits in the general format too.
+    if (v >= 1 && v < 1e15 && v == std::floor(v)) {
+        return std::to_string(static_cast<std::int64_t>(v));
+    }
     return data::ToText(data::Value::Double(v));
 }
 
