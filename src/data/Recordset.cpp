@@ -131,9 +131,12 @@ void Recordset::Execute(const std::string& text) {
 }
 
 void Recordset::BuildFields() {
-    fields_.items_.clear();
-    for (std::size_t i = 0; i < cursor_->Fields().size(); ++i)
-        fields_.items_.emplace_back(*this, i);
+    // A field is its owner and position: the ones of an earlier open serve again.
+    const std::size_t n = cursor_->Fields().size();
+    if (fields_.items_.size() > n)
+        fields_.items_.erase(fields_.items_.begin() + static_cast<std::ptrdiff_t>(n),
+                             fields_.items_.end());
+    for (std::size_t i = fields_.items_.size(); i < n; ++i) fields_.items_.emplace_back(*this, i);
     position_ = 0;
     mode_ = Mode::None;
     pending_.assign(cursor_->Fields().size(), std::nullopt);
@@ -156,7 +159,6 @@ void Recordset::CloseFromConnection() {
     cursor_.reset();
     if (link_) link_->Forget(this);
     link_.reset();
-    fields_.items_.clear();
     pending_.clear();
     mode_ = Mode::None;
     position_ = 0;

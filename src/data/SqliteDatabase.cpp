@@ -18,6 +18,8 @@ constexpr auto kCommitInterval = std::chrono::seconds(1);
 constexpr auto kSnapshotInterval = std::chrono::milliseconds(500);
 // How far ahead of the last row a read may be and still be stepped to.
 constexpr std::int64_t kScanReach = 4;
+// Reads between two looks at the clock while a read transaction is open.
+constexpr int kReadsPerClock = 32;
 
 std::string ColumnList(const std::vector<std::size_t>& columns) {
     std::string key;
@@ -475,6 +477,9 @@ void SqliteDatabase::StartTransaction(const char* begin) {
 
 void SqliteDatabase::EnsureSnapshot() {
     if (inGroup_) return;
+    // Reads come in the hundred thousands; the clock is asked every few of them.
+    if (snapshot_ && ++readsSinceClock_ < kReadsPerClock) return;
+    readsSinceClock_ = 0;
     auto now = std::chrono::steady_clock::now();
     if (snapshot_ && now - snapshotStart_ < kSnapshotInterval) return;
     EndSnapshot();
@@ -526,8 +531,13 @@ void SqliteDatabase::Reindex(SqliteTable& t, std::int64_t rowId, const ColumnVal
             else
                 keys.push_back(sql::EqualityKey(values[c]));
         }
-        // The old entry stays: look-ups check every candidate anyway.
-        if (!anyNull) index.Add(KeyHashIndex::Hash(keys), rowId);
+        // The old entry stays: look-ups check every candidate anyway. A key
+        // written unchanged is found under its hash already.
+        if (anyNull) continue;
+        const std::uint64_t hash = KeyHashIndex::Hash(keys);
+        index.Candidates(hash, candidates_);
+        if (!std::binary_search(candidates_.begin(), candidates_.end(), rowId))
+            index.Add(hash, rowId);
     }
 }
 

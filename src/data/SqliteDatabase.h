@@ -100,6 +100,7 @@ class SqliteDatabase : public EngineConnection {
     std::chrono::steady_clock::time_point groupStart_{};
     bool snapshot_ = false;  // a read transaction outside any write group
     std::chrono::steady_clock::time_point snapshotStart_{};
+    int readsSinceClock_ = 0;
     // The last row read, so that a look-up's check and the first field read share one fetch.
     SqliteTable* cachedTable_ = nullptr;
     std::int64_t cachedRow_ = 0;
