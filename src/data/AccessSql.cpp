@@ -1,5 +1,7 @@
 #include "data/AccessSql.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -22,36 +24,50 @@ namespace {
 struct Token {
     enum class Kind { End, Word, Name, Text, Number, Date, Symbol };
     Kind kind = Kind::End;
-    std::string text;       // word or symbol as written; the content of a name, text or date
+    // The word or symbol as written; the content of a name, text or date. A
+    // view into the statement, so that reading a token allocates nothing.
+    std::string_view text;
     std::size_t begin = 0;  // byte offsets into the statement
     std::size_t end = 0;
 };
 
+enum CharClass : std::uint8_t { kBlank = 1, kDigit = 2, kWordStart = 4 };
+
+constexpr std::array<std::uint8_t, 256> kCharClasses = [] {
+    std::array<std::uint8_t, 256> t{};
+    for (const unsigned char c : {' ', '\t', '\r', '\n', '\f', '\v'}) t[c] = kBlank;
+    for (int c = '0'; c <= '9'; ++c) t[c] = kDigit;
+    for (int c = 'A'; c <= 'Z'; ++c) t[c] = t[c - 'A' + 'a'] = kWordStart;
+    t['_'] = kWordStart;
+    // Bytes of a UTF-8 sequence count as letters so that an unbracketed
+    // "Umsätze" is reported as one word.
+    for (int c = 0x80; c <= 0xFF; ++c) t[c] = kWordStart;
+    return t;
+}();
+
+bool HasClass(char c, unsigned classes) {
+    return (kCharClasses[static_cast<unsigned char>(c)] & classes) != 0;
+}
 bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+    return HasClass(c, kBlank);
 }
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
-bool IsAsciiLetter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-// Bytes of a UTF-8 sequence count as letters so that an unbracketed "Umsätze"
-// is reported as one word.
 bool IsWordStart(char c) {
-    return IsAsciiLetter(c) || c == '_' || (c & 0x80) != 0;
+    return HasClass(c, kWordStart);
 }
 bool IsWordPart(char c) {
-    return IsWordStart(c) || IsDigit(c);
+    return HasClass(c, kWordStart | kDigit);
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-        if (x != y) return false;
+// keyword must be written in capitals.
+bool IsKeyword(std::string_view word, std::string_view keyword) {
+    if (word.size() != keyword.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        char c = word[i];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c != keyword[i]) return false;
     }
     return true;
 }
@@ -98,6 +114,27 @@ bool HasDateLiteralForm(std::string_view s) {
 // Parser: reads tokens one at a time, so the first fault in reading order is
 // the one reported.
 
+// An optional sign, digits and at most one decimal point with a digit
+// somewhere: exactly the texts CanonicalDecimal accepts, without building one.
+bool IsPlainDecimal(std::string_view s) {
+    if (!s.empty() && (s.front() == '-' || s.front() == '+')) s.remove_prefix(1);
+    bool point = false;
+    bool digit = false;
+    for (const char c : s) {
+        if (IsDigit(c)) {
+            digit = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digit;
+}
+
+// Room for the conditions of a compound key without growing.
+constexpr std::size_t kUsualConditions = 4;
+
 class Parser {
   public:
     explicit Parser(std::string_view text) : text_(text) { Advance(); }
@@ -115,7 +152,7 @@ class Parser {
         } else {
             Expected("SELECT, INSERT oder [Tabelle]", "SELECT, INSERT or [table]");
         }
-        if (IsSymbol(";")) {
+        if (IsSymbol(';')) {
             Advance();
             if (tok_.kind != Token::Kind::End)
                 Fail(tok_, "'" + Shown(tok_) + "' nach dem Ende der Anweisung nicht erwartet",
@@ -127,14 +164,14 @@ class Parser {
 
   private:
     void ParseSelect(Statement& s) {
-        if (IsSymbol("*")) {
+        if (IsSymbol('*')) {
             Advance();
             s.kind = Statement::Kind::Select;
         } else if (IsWord("COUNT")) {
             Advance();
-            ExpectSymbol("(");
-            ExpectSymbol("*");
-            ExpectSymbol(")");
+            ExpectSymbol('(');
+            ExpectSymbol('*');
+            ExpectSymbol(')');
             s.kind = Statement::Kind::Count;
             if (IsWord("AS")) {
                 Advance();
@@ -148,6 +185,7 @@ class Parser {
         s.table = TakeName("Tabellenname", "table name");
         if (IsWord("WHERE")) {
             Advance();
+            s.where.reserve(kUsualConditions);
             s.where.push_back(ParseCondition());
             while (IsWord("AND")) {
                 Advance();
@@ -160,25 +198,27 @@ class Parser {
         s.kind = Statement::Kind::Insert;
         ExpectWord("INTO");
         s.table = TakeName("Tabellenname", "table name");
-        ExpectSymbol("(");
+        ExpectSymbol('(');
+        std::vector<std::string> folded;  // the names so far, as compared
         for (;;) {
             const Token at = tok_;
             std::string column = TakeName("Feldname", "field name");
-            for (const auto& earlier : s.columns) {
-                if (CaseFold(earlier) == CaseFold(column))
-                    Fail(at, "Feld [" + column + "] doppelt genannt",
-                         "field [" + column + "] named twice");
-            }
+            std::string key = CaseFold(column);
+            if (std::find(folded.begin(), folded.end(), key) != folded.end())
+                Fail(at, "Feld [" + column + "] doppelt genannt",
+                     "field [" + column + "] named twice");
+            folded.push_back(std::move(key));
             s.columns.push_back(std::move(column));
-            if (!IsSymbol(",")) break;
+            if (!IsSymbol(',')) break;
             Advance();
         }
-        ExpectSymbol(")");
+        ExpectSymbol(')');
         ExpectWord("VALUES");
-        ExpectSymbol("(");
+        ExpectSymbol('(');
+        s.values.reserve(s.columns.size());
         for (;;) {
             s.values.push_back(ParseLiteral(/*inCondition=*/false));
-            if (!IsSymbol(",")) break;
+            if (!IsSymbol(',')) break;
             Advance();
         }
         if (s.values.size() != s.columns.size()) {
@@ -186,32 +226,32 @@ class Parser {
             const std::string v = std::to_string(s.values.size());
             Fail(tok_, c + " Felder, aber " + v + " Werte", c + " fields but " + v + " values");
         }
-        ExpectSymbol(")");
+        ExpectSymbol(')');
     }
 
     // [name] op literal, the whole and the name alone each in any number of
     // balanced parentheses.
     Condition ParseCondition() {
         std::size_t open = 0;
-        while (IsSymbol("(")) {
+        while (IsSymbol('(')) {
             ++open;
             Advance();
         }
         Condition c;
         c.column = TakeName("Feldname", "field name");
         std::size_t closed = 0;
-        while (closed < open && IsSymbol(")")) {
+        while (closed < open && IsSymbol(')')) {
             ++closed;
             Advance();
         }
-        if (IsSymbol("=")) {
+        if (IsSymbol('=')) {
             c.op = Condition::Op::Equal;
         } else if (IsWord("LIKE")) {
             c.op = Condition::Op::Like;
-        } else if (IsSymbol("<") || IsSymbol(">") || IsSymbol("<>") || IsSymbol("<=") ||
-                   IsSymbol(">=") || IsSymbol("!=")) {
-            Fail(tok_, "Operator '" + tok_.text + "' nicht unterstützt, nur = und LIKE",
-                 "operator '" + tok_.text + "' not supported, only = and LIKE");
+        } else if (IsComparison()) {
+            const std::string op(tok_.text);
+            Fail(tok_, "Operator '" + op + "' nicht unterstützt, nur = und LIKE",
+                 "operator '" + op + "' not supported, only = and LIKE");
         } else {
             Expected("= oder LIKE", "= or LIKE");
         }
@@ -220,7 +260,7 @@ class Parser {
         c.value = ParseLiteral(/*inCondition=*/true);
         if (c.op == Condition::Op::Like && c.value.kind != Literal::Kind::Text)
             Fail(at, "LIKE verlangt einen Text in '...'", "LIKE needs a text in '...'");
-        for (; closed < open; ++closed) ExpectSymbol(")");
+        for (; closed < open; ++closed) ExpectSymbol(')');
         return c;
     }
 
@@ -247,7 +287,7 @@ class Parser {
         const Token number = tok_;
         Advance();
         // "12,5": a German decimal comma inside a condition.
-        if (inCondition && number.kind == Token::Kind::Number && IsSymbol(",") &&
+        if (inCondition && number.kind == Token::Kind::Number && IsSymbol(',') &&
             tok_.begin == number.end && tok_.end < text_.size() && IsDigit(text_[tok_.end])) {
             std::size_t e = tok_.end;
             while (e < text_.size() && IsDigit(text_[e])) ++e;
@@ -260,29 +300,38 @@ class Parser {
 
     // ----- token helpers
 
+    // keyword in capitals.
     bool IsWord(std::string_view keyword) const {
-        return tok_.kind == Token::Kind::Word && EqualsNoCase(tok_.text, keyword);
+        return tok_.kind == Token::Kind::Word && IsKeyword(tok_.text, keyword);
     }
-    bool IsSymbol(std::string_view symbol) const {
-        return tok_.kind == Token::Kind::Symbol && tok_.text == symbol;
+    bool IsSymbol(char symbol) const {
+        return tok_.kind == Token::Kind::Symbol && tok_.text.size() == 1 &&
+               tok_.text.front() == symbol;
+    }
+    // A comparison this front end knows but does not support.
+    bool IsComparison() const {
+        if (tok_.kind != Token::Kind::Symbol) return false;
+        const std::string_view t = tok_.text;
+        return t == "<" || t == ">" || t == "<>" || t == "<=" || t == ">=" || t == "!=";
     }
     void ExpectWord(std::string_view keyword) {
         if (!IsWord(keyword)) Expected(std::string(keyword), std::string(keyword));
         Advance();
     }
-    void ExpectSymbol(std::string_view symbol) {
+    void ExpectSymbol(char symbol) {
         if (!IsSymbol(symbol)) {
-            const std::string s = "'" + std::string(symbol) + "'";
+            const std::string s = {'\'', symbol, '\''};
             Expected(s, s);
         }
         Advance();
     }
-    std::string TakeName(const std::string& whatDe, const std::string& whatEn,
+    std::string TakeName(std::string_view whatDe, std::string_view whatEn,
                          bool mayBeEmpty = false) {
-        if (tok_.kind != Token::Kind::Name) Expected(whatDe + " in [ ]", whatEn + " in [ ]");
+        if (tok_.kind != Token::Kind::Name)
+            Expected(std::string(whatDe) + " in [ ]", std::string(whatEn) + " in [ ]");
         if (tok_.text.empty() && !mayBeEmpty)
-            Fail(tok_, whatDe + " ist leer", whatEn + " is empty");
-        std::string name = std::move(tok_.text);
+            Fail(tok_, std::string(whatDe) + " ist leer", std::string(whatEn) + " is empty");
+        std::string name(tok_.text);
         Advance();
         return name;
     }
@@ -321,11 +370,12 @@ class Parser {
     // ----- lexer
 
     void Advance() {
+        const std::size_t size = text_.size();
         std::size_t p = pos_;
-        while (p < text_.size() && IsBlank(text_[p])) ++p;
+        while (p < size && IsBlank(text_[p])) ++p;
         Token t;
         t.begin = p;
-        if (p >= text_.size()) {
+        if (p >= size) {
             t.kind = Token::Kind::End;
             t.end = p;
         } else {
@@ -333,15 +383,15 @@ class Parser {
             if (c == '[' || c == '\'' || c == '#') {
                 const char close = c == '[' ? ']' : c;
                 const std::size_t e = text_.find(close, p + 1);
-                t.text =
-                    std::string(text_.substr(p + 1, e == std::string_view::npos ? 0 : e - p - 1));
-                t.end = e == std::string_view::npos ? text_.size() : e + 1;
                 if (e == std::string_view::npos) {
+                    t.end = size;
                     if (c == '[') Fail(t, "Name ohne schließende ']'", "name without closing ']'");
                     if (c == '\'')
                         Fail(t, "Text ohne schließendes Hochkomma", "text without closing quote");
                     Fail(t, "Datum ohne schließendes '#'", "date without closing '#'");
                 }
+                t.text = text_.substr(p + 1, e - p - 1);
+                t.end = e + 1;
                 t.kind = c == '['    ? Token::Kind::Name
                          : c == '\'' ? Token::Kind::Text
                                      : Token::Kind::Date;
@@ -350,33 +400,31 @@ class Parser {
                          "date '" + Shown(t) + "' not in the form #MM/DD/YYYY HH:MM:SS#");
             } else if (StartsNumber(p)) {
                 std::size_t e = p + 1;
-                while (e < text_.size() && (IsWordPart(text_[e]) || text_[e] == '.')) ++e;
+                while (e < size && (IsWordPart(text_[e]) || text_[e] == '.')) ++e;
                 t.kind = Token::Kind::Number;
-                t.text = std::string(text_.substr(p, e - p));
+                t.text = text_.substr(p, e - p);
                 t.end = e;
-                bool letters = false;
-                for (char ch : t.text) letters = letters || IsWordStart(ch);
-                if (letters || !CanonicalDecimal(t.text))
+                if (!IsPlainDecimal(t.text))
                     Fail(t, "ungültige Zahl '" + Shown(t) + "'",
                          "invalid number '" + Shown(t) + "'");
             } else if (IsWordStart(c)) {
                 std::size_t e = p + 1;
-                while (e < text_.size() && IsWordPart(text_[e])) ++e;
+                while (e < size && IsWordPart(text_[e])) ++e;
                 t.kind = Token::Kind::Word;
-                t.text = std::string(text_.substr(p, e - p));
+                t.text = text_.substr(p, e - p);
                 t.end = e;
             } else {
                 t.kind = Token::Kind::Symbol;
-                std::size_t e = p + 1;
-                const std::string_view two = text_.substr(p, 2);
-                if (two == "<>" || two == "<=" || two == ">=" || two == "!=" || two == "--")
-                    e = p + 2;
-                t.text = std::string(text_.substr(p, e - p));
-                t.end = e;
+                const char next = p + 1 < size ? text_[p + 1] : '\0';
+                const bool pair = (c == '<' && (next == '>' || next == '=')) ||
+                                  ((c == '>' || c == '!') && next == '=') ||
+                                  (c == '-' && next == '-');
+                t.end = p + (pair ? 2 : 1);
+                t.text = text_.substr(p, t.end - p);
             }
         }
-        tok_ = std::move(t);
-        pos_ = tok_.end;
+        tok_ = t;
+        pos_ = t.end;
     }
 
     bool StartsNumber(std::size_t p) const {
