@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "data/Engine.h"
+#include "data/StatementCache.h"
 
 namespace feldwerk::data {
 
@@ -71,10 +72,17 @@ class Connection {
 
     // For Recordset: the live link to the engine (nullptr when closed).
     const std::shared_ptr<ConnectionLink>& Link() const noexcept { return link_; }
+    // For Recordset: what sql::Parse makes of text, kept for the next
+    // statements (StatementCache). Open or closed alike; throws the parser's
+    // -2147217900.
+    std::shared_ptr<const sql::Statement> Parsed(std::string_view text) {
+        return statements_.Get(text);
+    }
 
   private:
     std::string connectionString_;
     std::shared_ptr<ConnectionLink> link_;
+    StatementCache statements_;  // the text alone decides, so it outlives Close
 };
 
 // "2.8" followed by the versions of the libraries the data layer uses.
