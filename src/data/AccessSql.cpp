@@ -65,9 +65,8 @@ bool IsWordPart(char c) {
 bool IsKeyword(std::string_view word, std::string_view keyword) {
     if (word.size() != keyword.size()) return false;
     for (std::size_t i = 0; i < word.size(); ++i) {
-        char c = word[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c != keyword[i]) return false;
+        // Clearing bit 5 maps only a-z onto the capitals.
+        if ((word[i] & ~0x20) != keyword[i]) return false;
     }
     return true;
 }
@@ -135,35 +134,58 @@ bool IsPlainDecimal(std::string_view s) {
 // Room for the conditions of a compound key without growing.
 constexpr std::size_t kUsualConditions = 4;
 
+// Refills a vector element by element, reusing the elements (and the room
+// their strings hold) that an earlier statement left; Finish drops the rest.
+template <class T>
+class Refill {
+  public:
+    explicit Refill(std::vector<T>& v) : v_(v) {}
+    T& Next() {
+        if (used_ == v_.size()) v_.emplace_back();
+        return v_[used_++];
+    }
+    std::size_t Count() const { return used_; }
+    void Finish() { v_.resize(used_); }
+
+  private:
+    std::vector<T>& v_;
+    std::size_t used_ = 0;
+};
+
 class Parser {
   public:
     explicit Parser(std::string_view text) : text_(text) { Advance(); }
 
-    Statement Parse() {
-        Statement s;
+    // Sets every member of s; see ParseInto.
+    void Parse(Statement& s) {
+        Refill where(s.where);
+        Refill columns(s.columns);
+        Refill values(s.values);
+        s.kind = Statement::Kind::Select;
+        s.countAlias.clear();
         if (tok_.kind == Token::Kind::Name) {
-            s.table = TakeName("Tabellenname", "table name");
+            s.table.assign(TakeName("Tabellenname", "table name"));
         } else if (IsWord("SELECT")) {
             Advance();
-            ParseSelect(s);
+            ParseSelect(s, where);
         } else if (IsWord("INSERT")) {
             Advance();
-            ParseInsert(s);
+            ParseInsert(s, columns, values);
         } else {
             Expected("SELECT, INSERT oder [Tabelle]", "SELECT, INSERT or [table]");
         }
         if (IsSymbol(';')) {
             Advance();
-            if (tok_.kind != Token::Kind::End)
-                Fail(tok_, "'" + Shown(tok_) + "' nach dem Ende der Anweisung nicht erwartet",
-                     "'" + Shown(tok_) + "' not expected after the end of the statement");
+            if (tok_.kind != Token::Kind::End) FailAfterEnd();
         }
         if (tok_.kind != Token::Kind::End) Unexpected();
-        return s;
+        where.Finish();
+        columns.Finish();
+        values.Finish();
     }
 
   private:
-    void ParseSelect(Statement& s) {
+    void ParseSelect(Statement& s, Refill<Condition>& where) {
         if (IsSymbol('*')) {
             Advance();
             s.kind = Statement::Kind::Select;
@@ -176,69 +198,63 @@ class Parser {
             if (IsWord("AS")) {
                 Advance();
                 // An empty alias leaves the column unnamed rather than failing the count.
-                s.countAlias = TakeName("Spaltenname", "column name", /*mayBeEmpty=*/true);
+                s.countAlias.assign(TakeName("Spaltenname", "column name", /*mayBeEmpty=*/true));
             }
         } else {
             Expected("* oder COUNT(*)", "* or COUNT(*)");
         }
         ExpectWord("FROM");
-        s.table = TakeName("Tabellenname", "table name");
+        s.table.assign(TakeName("Tabellenname", "table name"));
         if (IsWord("WHERE")) {
             Advance();
-            s.where.reserve(kUsualConditions);
-            s.where.push_back(ParseCondition());
+            if (s.where.capacity() < kUsualConditions) s.where.reserve(kUsualConditions);
+            ParseCondition(where.Next());
             while (IsWord("AND")) {
                 Advance();
-                s.where.push_back(ParseCondition());
+                ParseCondition(where.Next());
             }
         }
     }
 
-    void ParseInsert(Statement& s) {
+    void ParseInsert(Statement& s, Refill<std::string>& columns, Refill<Literal>& values) {
         s.kind = Statement::Kind::Insert;
         ExpectWord("INTO");
-        s.table = TakeName("Tabellenname", "table name");
+        s.table.assign(TakeName("Tabellenname", "table name"));
         ExpectSymbol('(');
         std::vector<std::string> folded;  // the names so far, as compared
         for (;;) {
             const Token at = tok_;
-            std::string column = TakeName("Feldname", "field name");
+            std::string& column = columns.Next();
+            column.assign(TakeName("Feldname", "field name"));
             std::string key = CaseFold(column);
             if (std::find(folded.begin(), folded.end(), key) != folded.end())
                 Fail(at, "Feld [" + column + "] doppelt genannt",
                      "field [" + column + "] named twice");
             folded.push_back(std::move(key));
-            s.columns.push_back(std::move(column));
             if (!IsSymbol(',')) break;
             Advance();
         }
         ExpectSymbol(')');
         ExpectWord("VALUES");
         ExpectSymbol('(');
-        s.values.reserve(s.columns.size());
         for (;;) {
-            s.values.push_back(ParseLiteral(/*inCondition=*/false));
+            ParseLiteral(values.Next(), /*inCondition=*/false);
             if (!IsSymbol(',')) break;
             Advance();
         }
-        if (s.values.size() != s.columns.size()) {
-            const std::string c = std::to_string(s.columns.size());
-            const std::string v = std::to_string(s.values.size());
-            Fail(tok_, c + " Felder, aber " + v + " Werte", c + " fields but " + v + " values");
-        }
+        if (values.Count() != columns.Count()) FailValueCount(columns.Count(), values.Count());
         ExpectSymbol(')');
     }
 
     // [name] op literal, the whole and the name alone each in any number of
     // balanced parentheses.
-    Condition ParseCondition() {
+    void ParseCondition(Condition& c) {
         std::size_t open = 0;
         while (IsSymbol('(')) {
             ++open;
             Advance();
         }
-        Condition c;
-        c.column = TakeName("Feldname", "field name");
+        c.column.assign(TakeName("Feldname", "field name"));
         std::size_t closed = 0;
         while (closed < open && IsSymbol(')')) {
             ++closed;
@@ -249,23 +265,19 @@ class Parser {
         } else if (IsWord("LIKE")) {
             c.op = Condition::Op::Like;
         } else if (IsComparison()) {
-            const std::string op(tok_.text);
-            Fail(tok_, "Operator '" + op + "' nicht unterstützt, nur = und LIKE",
-                 "operator '" + op + "' not supported, only = and LIKE");
+            FailOperator();
         } else {
             Expected("= oder LIKE", "= or LIKE");
         }
         Advance();
         const Token at = tok_;
-        c.value = ParseLiteral(/*inCondition=*/true);
+        ParseLiteral(c.value, /*inCondition=*/true);
         if (c.op == Condition::Op::Like && c.value.kind != Literal::Kind::Text)
             Fail(at, "LIKE verlangt einen Text in '...'", "LIKE needs a text in '...'");
         for (; closed < open; ++closed) ExpectSymbol(')');
-        return c;
     }
 
-    Literal ParseLiteral(bool inCondition) {
-        Literal l;
+    void ParseLiteral(Literal& l, bool inCondition) {
         switch (tok_.kind) {
             case Token::Kind::Text:
                 l.kind = Literal::Kind::Text;
@@ -283,19 +295,13 @@ class Parser {
                              "value ('text', number or #date#)");
                 Expected("Text in '...' oder Zahl", "text in '...' or number");
         }
-        l.text = tok_.text;
+        l.text.assign(tok_.text);
         const Token number = tok_;
         Advance();
         // "12,5": a German decimal comma inside a condition.
         if (inCondition && number.kind == Token::Kind::Number && IsSymbol(',') &&
-            tok_.begin == number.end && tok_.end < text_.size() && IsDigit(text_[tok_.end])) {
-            std::size_t e = tok_.end;
-            while (e < text_.size() && IsDigit(text_[e])) ++e;
-            const std::string shown(text_.substr(number.begin, e - number.begin));
-            Fail(number, "Zahl '" + shown + "' mit Dezimalkomma; SQL verlangt einen Dezimalpunkt",
-                 "number '" + shown + "' with a decimal comma; SQL needs a decimal point");
-        }
-        return l;
+            tok_.begin == number.end && tok_.end < text_.size() && IsDigit(text_[tok_.end]))
+            FailDecimalComma(number);
     }
 
     // ----- token helpers
@@ -325,20 +331,21 @@ class Parser {
         }
         Advance();
     }
-    std::string TakeName(std::string_view whatDe, std::string_view whatEn,
-                         bool mayBeEmpty = false) {
+    // The content of the name at hand, a view into the statement.
+    std::string_view TakeName(const char* whatDe, const char* whatEn, bool mayBeEmpty = false) {
         if (tok_.kind != Token::Kind::Name)
             Expected(std::string(whatDe) + " in [ ]", std::string(whatEn) + " in [ ]");
         if (tok_.text.empty() && !mayBeEmpty)
             Fail(tok_, std::string(whatDe) + " ist leer", std::string(whatEn) + " is empty");
-        std::string name(tok_.text);
+        const std::string_view name = tok_.text;
         Advance();
         return name;
     }
 
-    // ----- errors
+    // ----- errors, kept out of the way of the reading code
 
-    [[noreturn]] void Fail(const Token& at, const std::string& de, const std::string& en) const {
+    [[noreturn, gnu::cold, gnu::noinline]] void Fail(const Token& at, const std::string& de,
+                                                     const std::string& en) const {
         std::size_t chars = 1;
         for (std::size_t i = 0; i < at.begin && i < text_.size(); ++i)
             if ((static_cast<unsigned char>(text_[i]) & 0xC0) != 0x80) ++chars;
@@ -346,15 +353,51 @@ class Parser {
         throw DataError(errc::kSyntax, "Syntaxfehler bei Zeichen " + n + ": " + de +
                                            " / syntax error at character " + n + ": " + en);
     }
-    [[noreturn]] void Unexpected() const {
+    [[noreturn, gnu::cold, gnu::noinline]] void Unexpected() const {
         Fail(tok_, "'" + Shown(tok_) + "' nicht erwartet", "'" + Shown(tok_) + "' not expected");
     }
-    [[noreturn]] void Expected(const std::string& de, const std::string& en) const {
+    [[noreturn, gnu::cold, gnu::noinline]] void FailAfterEnd() const {
+        Fail(tok_, "'" + Shown(tok_) + "' nach dem Ende der Anweisung nicht erwartet",
+             "'" + Shown(tok_) + "' not expected after the end of the statement");
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] void Expected(const std::string& de,
+                                                         const std::string& en) const {
         if (tok_.kind == Token::Kind::End)
             Fail(tok_, de + " erwartet, die Anweisung endet hier",
                  en + " expected, the statement ends here");
         Fail(tok_, de + " erwartet statt '" + Shown(tok_) + "'",
              en + " expected instead of '" + Shown(tok_) + "'");
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] void FailOperator() const {
+        const std::string op(tok_.text);
+        Fail(tok_, "Operator '" + op + "' nicht unterstützt, nur = und LIKE",
+             "operator '" + op + "' not supported, only = and LIKE");
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] void FailValueCount(std::size_t columns,
+                                                               std::size_t values) const {
+        const std::string c = std::to_string(columns);
+        const std::string v = std::to_string(values);
+        Fail(tok_, c + " Felder, aber " + v + " Werte", c + " fields but " + v + " values");
+    }
+    // number is followed by a comma and digits.
+    [[noreturn, gnu::cold, gnu::noinline]] void FailDecimalComma(const Token& number) const {
+        std::size_t e = tok_.end;
+        while (e < text_.size() && IsDigit(text_[e])) ++e;
+        const std::string shown(text_.substr(number.begin, e - number.begin));
+        Fail(number, "Zahl '" + shown + "' mit Dezimalkomma; SQL verlangt einen Dezimalpunkt",
+             "number '" + shown + "' with a decimal comma; SQL needs a decimal point");
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] void FailUnclosed(const Token& t, char open) const {
+        if (open == '[') Fail(t, "Name ohne schließende ']'", "name without closing ']'");
+        if (open == '\'') Fail(t, "Text ohne schließendes Hochkomma", "text without closing quote");
+        Fail(t, "Datum ohne schließendes '#'", "date without closing '#'");
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] void FailDateForm(const Token& t) const {
+        Fail(t, "Datum '" + Shown(t) + "' nicht in der Form #MM/DD/YYYY HH:MM:SS#",
+             "date '" + Shown(t) + "' not in the form #MM/DD/YYYY HH:MM:SS#");
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] void FailNumber(const Token& t) const {
+        Fail(t, "ungültige Zahl '" + Shown(t) + "'", "invalid number '" + Shown(t) + "'");
     }
     // The token as written, shortened to a readable excerpt.
     std::string Shown(const Token& t) const {
@@ -373,8 +416,9 @@ class Parser {
         const std::size_t size = text_.size();
         std::size_t p = pos_;
         while (p < size && IsBlank(text_[p])) ++p;
-        Token t;
+        Token& t = tok_;
         t.begin = p;
+        t.text = {};
         if (p >= size) {
             t.kind = Token::Kind::End;
             t.end = p;
@@ -385,28 +429,21 @@ class Parser {
                 const std::size_t e = text_.find(close, p + 1);
                 if (e == std::string_view::npos) {
                     t.end = size;
-                    if (c == '[') Fail(t, "Name ohne schließende ']'", "name without closing ']'");
-                    if (c == '\'')
-                        Fail(t, "Text ohne schließendes Hochkomma", "text without closing quote");
-                    Fail(t, "Datum ohne schließendes '#'", "date without closing '#'");
+                    FailUnclosed(t, c);
                 }
                 t.text = text_.substr(p + 1, e - p - 1);
                 t.end = e + 1;
                 t.kind = c == '['    ? Token::Kind::Name
                          : c == '\'' ? Token::Kind::Text
                                      : Token::Kind::Date;
-                if (t.kind == Token::Kind::Date && !HasDateLiteralForm(t.text))
-                    Fail(t, "Datum '" + Shown(t) + "' nicht in der Form #MM/DD/YYYY HH:MM:SS#",
-                         "date '" + Shown(t) + "' not in the form #MM/DD/YYYY HH:MM:SS#");
+                if (t.kind == Token::Kind::Date && !HasDateLiteralForm(t.text)) FailDateForm(t);
             } else if (StartsNumber(p)) {
                 std::size_t e = p + 1;
                 while (e < size && (IsWordPart(text_[e]) || text_[e] == '.')) ++e;
                 t.kind = Token::Kind::Number;
                 t.text = text_.substr(p, e - p);
                 t.end = e;
-                if (!IsPlainDecimal(t.text))
-                    Fail(t, "ungültige Zahl '" + Shown(t) + "'",
-                         "invalid number '" + Shown(t) + "'");
+                if (!IsPlainDecimal(t.text)) FailNumber(t);
             } else if (IsWordStart(c)) {
                 std::size_t e = p + 1;
                 while (e < size && IsWordPart(text_[e])) ++e;
@@ -423,7 +460,6 @@ class Parser {
                 t.text = text_.substr(p, t.end - p);
             }
         }
-        tok_ = t;
         pos_ = t.end;
     }
 
@@ -572,7 +608,13 @@ std::string DateKey(double days) {
 }  // namespace
 
 Statement Parse(std::string_view text) {
-    return Parser(text).Parse();
+    Statement s;
+    Parser(text).Parse(s);
+    return s;
+}
+
+void ParseInto(std::string_view text, Statement& out) {
+    Parser(text).Parse(out);
 }
 
 Value LiteralValue(const Literal& literal, const FieldInfo& column) {

@@ -3,11 +3,12 @@
 // count of one record), and each is parsed once while it stays in use.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "data/AccessSql.h"
 
@@ -18,21 +19,27 @@ class StatementCache {
     static constexpr std::size_t kCapacity = 8;
 
     // The statement sql::Parse makes of text, parsed only when text (byte for
-    // byte) is not among the kCapacity texts used last. The result is shared
-    // and never changes; it stays valid after the cache drops it. Throws
-    // sql::Parse's DataError for a text it refuses and keeps nothing then, so
-    // that the same text fails the same way every time.
+    // byte) is not among the kCapacity texts used last, which then replaces
+    // the one used longest ago. The result is shared and never changes; it
+    // stays valid after the cache drops it. Throws sql::Parse's DataError for
+    // a text it refuses and keeps the texts it held, so that the same text
+    // fails the same way every time.
     std::shared_ptr<const sql::Statement> Get(std::string_view text);
 
     // The number of texts held (at most kCapacity).
-    std::size_t Size() const noexcept { return entries_.size(); }
+    std::size_t Size() const noexcept;
 
   private:
     struct Entry {
         std::string text;
-        std::shared_ptr<const sql::Statement> statement;
+        std::shared_ptr<sql::Statement> statement;  // null while the entry is free
+        std::uint64_t lastUse = 0;                  // 0 while free
     };
-    std::vector<Entry> entries_;  // the one used last first
+    std::array<Entry, kCapacity> entries_;
+    // What the next text is parsed into: a dropped statement nobody else
+    // holds, so that a full cache parses without allocating.
+    std::shared_ptr<sql::Statement> spare_;
+    std::uint64_t clock_ = 0;
 };
 
 }  // namespace feldwerk::data
