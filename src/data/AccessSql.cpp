@@ -418,47 +418,44 @@ class Parser {
         while (p < size && IsBlank(text_[p])) ++p;
         Token& t = tok_;
         t.begin = p;
-        t.text = {};
         if (p >= size) {
             t.kind = Token::Kind::End;
+            t.text = {};
             t.end = p;
-        } else {
-            const char c = text_[p];
-            if (c == '[' || c == '\'' || c == '#') {
-                const char close = c == '[' ? ']' : c;
-                const std::size_t e = text_.find(close, p + 1);
-                if (e == std::string_view::npos) {
-                    t.end = size;
-                    FailUnclosed(t, c);
-                }
-                t.text = text_.substr(p + 1, e - p - 1);
-                t.end = e + 1;
-                t.kind = c == '['    ? Token::Kind::Name
-                         : c == '\'' ? Token::Kind::Text
-                                     : Token::Kind::Date;
-                if (t.kind == Token::Kind::Date && !HasDateLiteralForm(t.text)) FailDateForm(t);
-            } else if (StartsNumber(p)) {
-                std::size_t e = p + 1;
-                while (e < size && (IsWordPart(text_[e]) || text_[e] == '.')) ++e;
-                t.kind = Token::Kind::Number;
-                t.text = text_.substr(p, e - p);
-                t.end = e;
-                if (!IsPlainDecimal(t.text)) FailNumber(t);
-            } else if (IsWordStart(c)) {
-                std::size_t e = p + 1;
-                while (e < size && IsWordPart(text_[e])) ++e;
-                t.kind = Token::Kind::Word;
-                t.text = text_.substr(p, e - p);
-                t.end = e;
-            } else {
-                t.kind = Token::Kind::Symbol;
-                const char next = p + 1 < size ? text_[p + 1] : '\0';
-                const bool pair = (c == '<' && (next == '>' || next == '=')) ||
-                                  ((c == '>' || c == '!') && next == '=') ||
-                                  (c == '-' && next == '-');
-                t.end = p + (pair ? 2 : 1);
-                t.text = text_.substr(p, t.end - p);
+        } else if (const char c = text_[p]; IsWordStart(c)) {
+            std::size_t e = p + 1;
+            while (e < size && IsWordPart(text_[e])) ++e;
+            t.kind = Token::Kind::Word;
+            t.text = text_.substr(p, e - p);
+            t.end = e;
+        } else if (c == '[' || c == '\'' || c == '#') {
+            const char close = c == '[' ? ']' : c;
+            const std::size_t e = text_.find(close, p + 1);
+            if (e == std::string_view::npos) {
+                t.text = {};
+                t.end = size;
+                FailUnclosed(t, c);
             }
+            t.text = text_.substr(p + 1, e - p - 1);
+            t.end = e + 1;
+            t.kind = c == '['    ? Token::Kind::Name
+                     : c == '\'' ? Token::Kind::Text
+                                 : Token::Kind::Date;
+            if (t.kind == Token::Kind::Date && !HasDateLiteralForm(t.text)) FailDateForm(t);
+        } else if (StartsNumber(p)) {
+            std::size_t e = p + 1;
+            while (e < size && (IsWordPart(text_[e]) || text_[e] == '.')) ++e;
+            t.kind = Token::Kind::Number;
+            t.text = text_.substr(p, e - p);
+            t.end = e;
+            if (!IsPlainDecimal(t.text)) FailNumber(t);
+        } else {
+            t.kind = Token::Kind::Symbol;
+            const char next = p + 1 < size ? text_[p + 1] : '\0';
+            const bool pair = (c == '<' && (next == '>' || next == '=')) ||
+                              ((c == '>' || c == '!') && next == '=') || (c == '-' && next == '-');
+            t.end = p + (pair ? 2 : 1);
+            t.text = text_.substr(p, t.end - p);
         }
         pos_ = t.end;
     }
