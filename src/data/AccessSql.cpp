@@ -134,6 +134,12 @@ bool IsPlainDecimal(std::string_view s) {
 // Room for the conditions of a compound key without growing.
 constexpr std::size_t kUsualConditions = 4;
 
+// Copies a token's text into the room a string holds already.
+void Store(std::string& to, std::string_view from) {
+    to.clear();
+    to.append(from);
+}
+
 // Refills a vector element by element, reusing the elements (and the room
 // their strings hold) that an earlier statement left; Finish drops the rest.
 template <class T>
@@ -145,7 +151,9 @@ class Refill {
         return v_[used_++];
     }
     std::size_t Count() const { return used_; }
-    void Finish() { v_.resize(used_); }
+    void Finish() {
+        if (used_ < v_.size()) v_.erase(v_.begin() + static_cast<std::ptrdiff_t>(used_), v_.end());
+    }
 
   private:
     std::vector<T>& v_;
@@ -164,7 +172,7 @@ class Parser {
         s.kind = Statement::Kind::Select;
         s.countAlias.clear();
         if (tok_.kind == Token::Kind::Name) {
-            s.table.assign(TakeName("Tabellenname", "table name"));
+            Store(s.table, TakeName("Tabellenname", "table name"));
         } else if (IsWord("SELECT")) {
             Advance();
             ParseSelect(s, where);
@@ -198,13 +206,13 @@ class Parser {
             if (IsWord("AS")) {
                 Advance();
                 // An empty alias leaves the column unnamed rather than failing the count.
-                s.countAlias.assign(TakeName("Spaltenname", "column name", /*mayBeEmpty=*/true));
+                Store(s.countAlias, TakeName("Spaltenname", "column name", /*mayBeEmpty=*/true));
             }
         } else {
             Expected("* oder COUNT(*)", "* or COUNT(*)");
         }
         ExpectWord("FROM");
-        s.table.assign(TakeName("Tabellenname", "table name"));
+        Store(s.table, TakeName("Tabellenname", "table name"));
         if (IsWord("WHERE")) {
             Advance();
             if (s.where.capacity() < kUsualConditions) s.where.reserve(kUsualConditions);
@@ -219,13 +227,13 @@ class Parser {
     void ParseInsert(Statement& s, Refill<std::string>& columns, Refill<Literal>& values) {
         s.kind = Statement::Kind::Insert;
         ExpectWord("INTO");
-        s.table.assign(TakeName("Tabellenname", "table name"));
+        Store(s.table, TakeName("Tabellenname", "table name"));
         ExpectSymbol('(');
         std::vector<std::string> folded;  // the names so far, as compared
         for (;;) {
             const Token at = tok_;
             std::string& column = columns.Next();
-            column.assign(TakeName("Feldname", "field name"));
+            Store(column, TakeName("Feldname", "field name"));
             std::string key = CaseFold(column);
             if (std::find(folded.begin(), folded.end(), key) != folded.end())
                 Fail(at, "Feld [" + column + "] doppelt genannt",
@@ -254,7 +262,7 @@ class Parser {
             ++open;
             Advance();
         }
-        c.column.assign(TakeName("Feldname", "field name"));
+        Store(c.column, TakeName("Feldname", "field name"));
         std::size_t closed = 0;
         while (closed < open && IsSymbol(')')) {
             ++closed;
@@ -295,7 +303,7 @@ class Parser {
                              "value ('text', number or #date#)");
                 Expected("Text in '...' oder Zahl", "text in '...' or number");
         }
-        l.text.assign(tok_.text);
+        Store(l.text, tok_.text);
         const Token number = tok_;
         Advance();
         // "12,5": a German decimal comma inside a condition.
