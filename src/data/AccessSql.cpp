@@ -1,5 +1,7 @@
 #include "data/AccessSql.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -22,36 +24,49 @@ namespace {
 struct Token {
     enum class Kind { End, Word, Name, Text, Number, Date, Symbol };
     Kind kind = Kind::End;
-    std::string text;       // word or symbol as written; the content of a name, text or date
+    // The word or symbol as written; the content of a name, text or date. A
+    // view into the statement, so that reading a token allocates nothing.
+    std::string_view text;
     std::size_t begin = 0;  // byte offsets into the statement
     std::size_t end = 0;
 };
 
+enum CharClass : std::uint8_t { kBlank = 1, kDigit = 2, kWordStart = 4 };
+
+constexpr std::array<std::uint8_t, 256> kCharClasses = [] {
+    std::array<std::uint8_t, 256> t{};
+    for (const unsigned char c : {' ', '\t', '\r', '\n', '\f', '\v'}) t[c] = kBlank;
+    for (int c = '0'; c <= '9'; ++c) t[c] = kDigit;
+    for (int c = 'A'; c <= 'Z'; ++c) t[c] = t[c - 'A' + 'a'] = kWordStart;
+    t['_'] = kWordStart;
+    // Bytes of a UTF-8 sequence count as letters so that an unbracketed
+    // "Umsätze" is reported as one word.
+    for (int c = 0x80; c <= 0xFF; ++c) t[c] = kWordStart;
+    return t;
+}();
+
+bool HasClass(char c, unsigned classes) {
+    return (kCharClasses[static_cast<unsigned char>(c)] & classes) != 0;
+}
 bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+    return HasClass(c, kBlank);
 }
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
-bool IsAsciiLetter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-// Bytes of a UTF-8 sequence count as letters so that an unbracketed "Umsätze"
-// is reported as one word.
 bool IsWordStart(char c) {
-    return IsAsciiLetter(c) || c == '_' || (c & 0x80) != 0;
+    return HasClass(c, kWordStart);
 }
 bool IsWordPart(char c) {
-    return IsWordStart(c) || IsDigit(c);
+    return HasClass(c, kWordStart | kDigit);
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-        if (x != y) return false;
+// keyword must be written in capitals.
+bool IsKeyword(std::string_view word, std::string_view keyword) {
+    if (word.size() != keyword.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        // Clearing bit 5 maps only a-z onto the capitals.
+        if ((word[i] & ~0x20) != keyword[i]) return false;
     }
     return true;
 }
@@ -98,134 +113,179 @@ bool HasDateLiteralForm(std::string_view s) {
 // Parser: reads tokens one at a time, so the first fault in reading order is
 // the one reported.
 
+// An optional sign, digits and at most one decimal point with a digit
+// somewhere: exactly the texts CanonicalDecimal accepts, without building one.
+bool IsPlainDecimal(std::string_view s) {
+    if (!s.empty() && (s.front() == '-' || s.front() == '+')) s.remove_prefix(1);
+    bool point = false;
+    bool digit = false;
+    for (const char c : s) {
+        if (IsDigit(c)) {
+            digit = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digit;
+}
+
+// Room for the conditions of a compound key without growing.
+constexpr std::size_t kUsualConditions = 4;
+
+// Copies a token's text into the room a string holds already.
+void Store(std::string& to, std::string_view from) {
+    to.clear();
+    to.append(from);
+}
+
+// Refills a vector element by element, reusing the elements (and the room
+// their strings hold) that an earlier statement left; Finish drops the rest.
+template <class T>
+class Refill {
+  public:
+    explicit Refill(std::vector<T>& v) : v_(v) {}
+    T& Next() {
+        if (used_ == v_.size()) v_.emplace_back();
+        return v_[used_++];
+    }
+    std::size_t Count() const { return used_; }
+    void Finish() {
+        if (used_ < v_.size()) v_.erase(v_.begin() + static_cast<std::ptrdiff_t>(used_), v_.end());
+    }
+
+  private:
+    std::vector<T>& v_;
+    std::size_t used_ = 0;
+};
+
 class Parser {
   public:
     explicit Parser(std::string_view text) : text_(text) { Advance(); }
 
-    Statement Parse() {
-        Statement s;
+    // Sets every member of s; see ParseInto.
+    void Parse(Statement& s) {
+        Refill where(s.where);
+        Refill columns(s.columns);
+        Refill values(s.values);
+        s.kind = Statement::Kind::Select;
+        s.countAlias.clear();
         if (tok_.kind == Token::Kind::Name) {
-            s.table = TakeName("Tabellenname", "table name");
+            Store(s.table, TakeName("Tabellenname", "table name"));
         } else if (IsWord("SELECT")) {
             Advance();
-            ParseSelect(s);
+            ParseSelect(s, where);
         } else if (IsWord("INSERT")) {
             Advance();
-            ParseInsert(s);
+            ParseInsert(s, columns, values);
         } else {
             Expected("SELECT, INSERT oder [Tabelle]", "SELECT, INSERT or [table]");
         }
-        if (IsSymbol(";")) {
+        if (IsSymbol(';')) {
             Advance();
-            if (tok_.kind != Token::Kind::End)
-                Fail(tok_, "'" + Shown(tok_) + "' nach dem Ende der Anweisung nicht erwartet",
-                     "'" + Shown(tok_) + "' not expected after the end of the statement");
+            if (tok_.kind != Token::Kind::End) FailAfterEnd();
         }
         if (tok_.kind != Token::Kind::End) Unexpected();
-        return s;
+        where.Finish();
+        columns.Finish();
+        values.Finish();
     }
 
   private:
-    void ParseSelect(Statement& s) {
-        if (IsSymbol("*")) {
+    void ParseSelect(Statement& s, Refill<Condition>& where) {
+        if (IsSymbol('*')) {
             Advance();
             s.kind = Statement::Kind::Select;
         } else if (IsWord("COUNT")) {
             Advance();
-            ExpectSymbol("(");
-            ExpectSymbol("*");
-            ExpectSymbol(")");
+            ExpectSymbol('(');
+            ExpectSymbol('*');
+            ExpectSymbol(')');
             s.kind = Statement::Kind::Count;
             if (IsWord("AS")) {
                 Advance();
                 // An empty alias leaves the column unnamed rather than failing the count.
-                s.countAlias = TakeName("Spaltenname", "column name", /*mayBeEmpty=*/true);
+                Store(s.countAlias, TakeName("Spaltenname", "column name", /*mayBeEmpty=*/true));
             }
         } else {
             Expected("* oder COUNT(*)", "* or COUNT(*)");
         }
         ExpectWord("FROM");
-        s.table = TakeName("Tabellenname", "table name");
+        Store(s.table, TakeName("Tabellenname", "table name"));
         if (IsWord("WHERE")) {
             Advance();
-            s.where.push_back(ParseCondition());
+            if (s.where.capacity() < kUsualConditions) s.where.reserve(kUsualConditions);
+            ParseCondition(where.Next());
             while (IsWord("AND")) {
                 Advance();
-                s.where.push_back(ParseCondition());
+                ParseCondition(where.Next());
             }
         }
     }
 
-    void ParseInsert(Statement& s) {
+    void ParseInsert(Statement& s, Refill<std::string>& columns, Refill<Literal>& values) {
         s.kind = Statement::Kind::Insert;
         ExpectWord("INTO");
-        s.table = TakeName("Tabellenname", "table name");
-        ExpectSymbol("(");
+        Store(s.table, TakeName("Tabellenname", "table name"));
+        ExpectSymbol('(');
+        std::vector<std::string> folded;  // the names so far, as compared
         for (;;) {
             const Token at = tok_;
-            std::string column = TakeName("Feldname", "field name");
-            for (const auto& earlier : s.columns) {
-                if (CaseFold(earlier) == CaseFold(column))
-                    Fail(at, "Feld [" + column + "] doppelt genannt",
-                         "field [" + column + "] named twice");
-            }
-            s.columns.push_back(std::move(column));
-            if (!IsSymbol(",")) break;
+            std::string& column = columns.Next();
+            Store(column, TakeName("Feldname", "field name"));
+            std::string key = CaseFold(column);
+            if (std::find(folded.begin(), folded.end(), key) != folded.end())
+                Fail(at, "Feld [" + column + "] doppelt genannt",
+                     "field [" + column + "] named twice");
+            folded.push_back(std::move(key));
+            if (!IsSymbol(',')) break;
             Advance();
         }
-        ExpectSymbol(")");
+        ExpectSymbol(')');
         ExpectWord("VALUES");
-        ExpectSymbol("(");
+        ExpectSymbol('(');
         for (;;) {
-            s.values.push_back(ParseLiteral(/*inCondition=*/false));
-            if (!IsSymbol(",")) break;
+            ParseLiteral(values.Next(), /*inCondition=*/false);
+            if (!IsSymbol(',')) break;
             Advance();
         }
-        if (s.values.size() != s.columns.size()) {
-            const std::string c = std::to_string(s.columns.size());
-            const std::string v = std::to_string(s.values.size());
-            Fail(tok_, c + " Felder, aber " + v + " Werte", c + " fields but " + v + " values");
-        }
-        ExpectSymbol(")");
+        if (values.Count() != columns.Count()) FailValueCount(columns.Count(), values.Count());
+        ExpectSymbol(')');
     }
 
     // [name] op literal, the whole and the name alone each in any number of
     // balanced parentheses.
-    Condition ParseCondition() {
+    void ParseCondition(Condition& c) {
         std::size_t open = 0;
-        while (IsSymbol("(")) {
+        while (IsSymbol('(')) {
             ++open;
             Advance();
         }
-        Condition c;
-        c.column = TakeName("Feldname", "field name");
+        Store(c.column, TakeName("Feldname", "field name"));
         std::size_t closed = 0;
-        while (closed < open && IsSymbol(")")) {
+        while (closed < open && IsSymbol(')')) {
             ++closed;
             Advance();
         }
-        if (IsSymbol("=")) {
+        if (IsSymbol('=')) {
             c.op = Condition::Op::Equal;
         } else if (IsWord("LIKE")) {
             c.op = Condition::Op::Like;
-        } else if (IsSymbol("<") || IsSymbol(">") || IsSymbol("<>") || IsSymbol("<=") ||
-                   IsSymbol(">=") || IsSymbol("!=")) {
-            Fail(tok_, "Operator '" + tok_.text + "' nicht unterstützt, nur = und LIKE",
-                 "operator '" + tok_.text + "' not supported, only = and LIKE");
+        } else if (IsComparison()) {
+            FailOperator();
         } else {
             Expected("= oder LIKE", "= or LIKE");
         }
         Advance();
         const Token at = tok_;
-        c.value = ParseLiteral(/*inCondition=*/true);
+        ParseLiteral(c.value, /*inCondition=*/true);
         if (c.op == Condition::Op::Like && c.value.kind != Literal::Kind::Text)
             Fail(at, "LIKE verlangt einen Text in '...'", "LIKE needs a text in '...'");
-        for (; closed < open; ++closed) ExpectSymbol(")");
-        return c;
+        for (; closed < open; ++closed) ExpectSymbol(')');
     }
 
-    Literal ParseLiteral(bool inCondition) {
-        Literal l;
+    void ParseLiteral(Literal& l, bool inCondition) {
         switch (tok_.kind) {
             case Token::Kind::Text:
                 l.kind = Literal::Kind::Text;
@@ -243,53 +303,57 @@ class Parser {
                              "value ('text', number or #date#)");
                 Expected("Text in '...' oder Zahl", "text in '...' or number");
         }
-        l.text = tok_.text;
+        Store(l.text, tok_.text);
         const Token number = tok_;
         Advance();
         // "12,5": a German decimal comma inside a condition.
-        if (inCondition && number.kind == Token::Kind::Number && IsSymbol(",") &&
-            tok_.begin == number.end && tok_.end < text_.size() && IsDigit(text_[tok_.end])) {
-            std::size_t e = tok_.end;
-            while (e < text_.size() && IsDigit(text_[e])) ++e;
-            const std::string shown(text_.substr(number.begin, e - number.begin));
-            Fail(number, "Zahl '" + shown + "' mit Dezimalkomma; SQL verlangt einen Dezimalpunkt",
-                 "number '" + shown + "' with a decimal comma; SQL needs a decimal point");
-        }
-        return l;
+        if (inCondition && number.kind == Token::Kind::Number && IsSymbol(',') &&
+            tok_.begin == number.end && tok_.end < text_.size() && IsDigit(text_[tok_.end]))
+            FailDecimalComma(number);
     }
 
     // ----- token helpers
 
+    // keyword in capitals.
     bool IsWord(std::string_view keyword) const {
-        return tok_.kind == Token::Kind::Word && EqualsNoCase(tok_.text, keyword);
+        return tok_.kind == Token::Kind::Word && IsKeyword(tok_.text, keyword);
     }
-    bool IsSymbol(std::string_view symbol) const {
-        return tok_.kind == Token::Kind::Symbol && tok_.text == symbol;
+    bool IsSymbol(char symbol) const {
+        return tok_.kind == Token::Kind::Symbol && tok_.text.size() == 1 &&
+               tok_.text.front() == symbol;
+    }
+    // A comparison this front end knows but does not support.
+    bool IsComparison() const {
+        if (tok_.kind != Token::Kind::Symbol) return false;
+        const std::string_view t = tok_.text;
+        return t == "<" || t == ">" || t == "<>" || t == "<=" || t == ">=" || t == "!=";
     }
     void ExpectWord(std::string_view keyword) {
         if (!IsWord(keyword)) Expected(std::string(keyword), std::string(keyword));
         Advance();
     }
-    void ExpectSymbol(std::string_view symbol) {
+    void ExpectSymbol(char symbol) {
         if (!IsSymbol(symbol)) {
-            const std::string s = "'" + std::string(symbol) + "'";
+            const std::string s = {'\'', symbol, '\''};
             Expected(s, s);
         }
         Advance();
     }
-    std::string TakeName(const std::string& whatDe, const std::string& whatEn,
-                         bool mayBeEmpty = false) {
-        if (tok_.kind != Token::Kind::Name) Expected(whatDe + " in [ ]", whatEn + " in [ ]");
+    // The content of the name at hand, a view into the statement.
+    std::string_view TakeName(const char* whatDe, const char* whatEn, bool mayBeEmpty = false) {
+        if (tok_.kind != Token::Kind::Name)
+            Expected(std::string(whatDe) + " in [ ]", std::string(whatEn) + " in [ ]");
         if (tok_.text.empty() && !mayBeEmpty)
-            Fail(tok_, whatDe + " ist leer", whatEn + " is empty");
-        std::string name = std::move(tok_.text);
+            Fail(tok_, std::string(whatDe) + " ist leer", std::string(whatEn) + " is empty");
+        const std::string_view name = tok_.text;
         Advance();
         return name;
     }
 
-    // ----- errors
+    // ----- errors, kept out of the way of the reading code
 
-    [[noreturn]] void Fail(const Token& at, const std::string& de, const std::string& en) const {
+    [[noreturn, gnu::cold, gnu::noinline]] void Fail(const Token& at, const std::string& de,
+                                                     const std::string& en) const {
         std::size_t chars = 1;
         for (std::size_t i = 0; i < at.begin && i < text_.size(); ++i)
             if ((static_cast<unsigned char>(text_[i]) & 0xC0) != 0x80) ++chars;
@@ -297,15 +361,51 @@ class Parser {
         throw DataError(errc::kSyntax, "Syntaxfehler bei Zeichen " + n + ": " + de +
                                            " / syntax error at character " + n + ": " + en);
     }
-    [[noreturn]] void Unexpected() const {
+    [[noreturn, gnu::cold, gnu::noinline]] void Unexpected() const {
         Fail(tok_, "'" + Shown(tok_) + "' nicht erwartet", "'" + Shown(tok_) + "' not expected");
     }
-    [[noreturn]] void Expected(const std::string& de, const std::string& en) const {
+    [[noreturn, gnu::cold, gnu::noinline]] void FailAfterEnd() const {
+        Fail(tok_, "'" + Shown(tok_) + "' nach dem Ende der Anweisung nicht erwartet",
+             "'" + Shown(tok_) + "' not expected after the end of the statement");
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] void Expected(const std::string& de,
+                                                         const std::string& en) const {
         if (tok_.kind == Token::Kind::End)
             Fail(tok_, de + " erwartet, die Anweisung endet hier",
                  en + " expected, the statement ends here");
         Fail(tok_, de + " erwartet statt '" + Shown(tok_) + "'",
              en + " expected instead of '" + Shown(tok_) + "'");
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] void FailOperator() const {
+        const std::string op(tok_.text);
+        Fail(tok_, "Operator '" + op + "' nicht unterstützt, nur = und LIKE",
+             "operator '" + op + "' not supported, only = and LIKE");
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] void FailValueCount(std::size_t columns,
+                                                               std::size_t values) const {
+        const std::string c = std::to_string(columns);
+        const std::string v = std::to_string(values);
+        Fail(tok_, c + " Felder, aber " + v + " Werte", c + " fields but " + v + " values");
+    }
+    // number is followed by a comma and digits.
+    [[noreturn, gnu::cold, gnu::noinline]] void FailDecimalComma(const Token& number) const {
+        std::size_t e = tok_.end;
+        while (e < text_.size() && IsDigit(text_[e])) ++e;
+        const std::string shown(text_.substr(number.begin, e - number.begin));
+        Fail(number, "Zahl '" + shown + "' mit Dezimalkomma; SQL verlangt einen Dezimalpunkt",
+             "number '" + shown + "' with a decimal comma; SQL needs a decimal point");
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] void FailUnclosed(const Token& t, char open) const {
+        if (open == '[') Fail(t, "Name ohne schließende ']'", "name without closing ']'");
+        if (open == '\'') Fail(t, "Text ohne schließendes Hochkomma", "text without closing quote");
+        Fail(t, "Datum ohne schließendes '#'", "date without closing '#'");
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] void FailDateForm(const Token& t) const {
+        Fail(t, "Datum '" + Shown(t) + "' nicht in der Form #MM/DD/YYYY HH:MM:SS#",
+             "date '" + Shown(t) + "' not in the form #MM/DD/YYYY HH:MM:SS#");
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] void FailNumber(const Token& t) const {
+        Fail(t, "ungültige Zahl '" + Shown(t) + "'", "invalid number '" + Shown(t) + "'");
     }
     // The token as written, shortened to a readable excerpt.
     std::string Shown(const Token& t) const {
@@ -321,62 +421,51 @@ class Parser {
     // ----- lexer
 
     void Advance() {
+        const std::size_t size = text_.size();
         std::size_t p = pos_;
-        while (p < text_.size() && IsBlank(text_[p])) ++p;
-        Token t;
+        while (p < size && IsBlank(text_[p])) ++p;
+        Token& t = tok_;
         t.begin = p;
-        if (p >= text_.size()) {
+        if (p >= size) {
             t.kind = Token::Kind::End;
+            t.text = {};
             t.end = p;
-        } else {
-            const char c = text_[p];
-            if (c == '[' || c == '\'' || c == '#') {
-                const char close = c == '[' ? ']' : c;
-                const std::size_t e = text_.find(close, p + 1);
-                t.text =
-                    std::string(text_.substr(p + 1, e == std::string_view::npos ? 0 : e - p - 1));
-                t.end = e == std::string_view::npos ? text_.size() : e + 1;
-                if (e == std::string_view::npos) {
-                    if (c == '[') Fail(t, "Name ohne schließende ']'", "name without closing ']'");
-                    if (c == '\'')
-                        Fail(t, "Text ohne schließendes Hochkomma", "text without closing quote");
-                    Fail(t, "Datum ohne schließendes '#'", "date without closing '#'");
-                }
-                t.kind = c == '['    ? Token::Kind::Name
-                         : c == '\'' ? Token::Kind::Text
-                                     : Token::Kind::Date;
-                if (t.kind == Token::Kind::Date && !HasDateLiteralForm(t.text))
-                    Fail(t, "Datum '" + Shown(t) + "' nicht in der Form #MM/DD/YYYY HH:MM:SS#",
-                         "date '" + Shown(t) + "' not in the form #MM/DD/YYYY HH:MM:SS#");
-            } else if (StartsNumber(p)) {
-                std::size_t e = p + 1;
-                while (e < text_.size() && (IsWordPart(text_[e]) || text_[e] == '.')) ++e;
-                t.kind = Token::Kind::Number;
-                t.text = std::string(text_.substr(p, e - p));
-                t.end = e;
-                bool letters = false;
-                for (char ch : t.text) letters = letters || IsWordStart(ch);
-                if (letters || !CanonicalDecimal(t.text))
-                    Fail(t, "ungültige Zahl '" + Shown(t) + "'",
-                         "invalid number '" + Shown(t) + "'");
-            } else if (IsWordStart(c)) {
-                std::size_t e = p + 1;
-                while (e < text_.size() && IsWordPart(text_[e])) ++e;
-                t.kind = Token::Kind::Word;
-                t.text = std::string(text_.substr(p, e - p));
-                t.end = e;
-            } else {
-                t.kind = Token::Kind::Symbol;
-                std::size_t e = p + 1;
-                const std::string_view two = text_.substr(p, 2);
-                if (two == "<>" || two == "<=" || two == ">=" || two == "!=" || two == "--")
-                    e = p + 2;
-                t.text = std::string(text_.substr(p, e - p));
-                t.end = e;
+        } else if (const char c = text_[p]; IsWordStart(c)) {
+            std::size_t e = p + 1;
+            while (e < size && IsWordPart(text_[e])) ++e;
+            t.kind = Token::Kind::Word;
+            t.text = text_.substr(p, e - p);
+            t.end = e;
+        } else if (c == '[' || c == '\'' || c == '#') {
+            const char close = c == '[' ? ']' : c;
+            const std::size_t e = text_.find(close, p + 1);
+            if (e == std::string_view::npos) {
+                t.text = {};
+                t.end = size;
+                FailUnclosed(t, c);
             }
+            t.text = text_.substr(p + 1, e - p - 1);
+            t.end = e + 1;
+            t.kind = c == '['    ? Token::Kind::Name
+                     : c == '\'' ? Token::Kind::Text
+                                 : Token::Kind::Date;
+            if (t.kind == Token::Kind::Date && !HasDateLiteralForm(t.text)) FailDateForm(t);
+        } else if (StartsNumber(p)) {
+            std::size_t e = p + 1;
+            while (e < size && (IsWordPart(text_[e]) || text_[e] == '.')) ++e;
+            t.kind = Token::Kind::Number;
+            t.text = text_.substr(p, e - p);
+            t.end = e;
+            if (!IsPlainDecimal(t.text)) FailNumber(t);
+        } else {
+            t.kind = Token::Kind::Symbol;
+            const char next = p + 1 < size ? text_[p + 1] : '\0';
+            const bool pair = (c == '<' && (next == '>' || next == '=')) ||
+                              ((c == '>' || c == '!') && next == '=') || (c == '-' && next == '-');
+            t.end = p + (pair ? 2 : 1);
+            t.text = text_.substr(p, t.end - p);
         }
-        tok_ = std::move(t);
-        pos_ = tok_.end;
+        pos_ = t.end;
     }
 
     bool StartsNumber(std::size_t p) const {
@@ -524,7 +613,13 @@ std::string DateKey(double days) {
 }  // namespace
 
 Statement Parse(std::string_view text) {
-    return Parser(text).Parse();
+    Statement s;
+    Parser(text).Parse(s);
+    return s;
+}
+
+void ParseInto(std::string_view text, Statement& out) {
+    Parser(text).Parse(out);
 }
 
 Value LiteralValue(const Literal& literal, const FieldInfo& column) {

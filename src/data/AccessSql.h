@@ -54,6 +54,12 @@ struct Statement {
 // Throws DataError -2147217900 naming what was not understood.
 Statement Parse(std::string_view text);
 
+// As Parse, into out: every member of out is set, and the room its strings
+// and vectors hold already is reused, so that parsing into the same statement
+// again allocates nothing. When it throws, out holds no particular statement
+// but may be parsed into again.
+void ParseInto(std::string_view text, Statement& out);
+
 // A literal converted to the type of the column it meets. Throws DataError
 // 3421 when it cannot be (a text that is not a number for a number column,
 // a date that does not exist, ...).

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "data/Engine.h"
+#include "data/StatementCache.h"
 
 namespace feldwerk::data {
 
@@ -71,10 +72,21 @@ class Connection {
 
     // For Recordset: the live link to the engine (nullptr when closed).
     const std::shared_ptr<ConnectionLink>& Link() const noexcept { return link_; }
+    // For Recordset: what sql::Parse makes of text, from the statement cache
+    // this connection uses (StatementCache::Get). Open or closed alike;
+    // throws the parser's -2147217900.
+    std::shared_ptr<const sql::Statement> Parsed(std::string_view text) {
+        return statements_->Get(text);
+    }
+    // From now on this connection uses the statement cache of other, so that a
+    // text opened on both is parsed once: a statement depends on its text
+    // alone, never on the database.
+    void ShareStatements(const Connection& other) { statements_ = other.statements_; }
 
   private:
     std::string connectionString_;
     std::shared_ptr<ConnectionLink> link_;
+    std::shared_ptr<StatementCache> statements_ = std::make_shared<StatementCache>();
 };
 
 // "2.8" followed by the versions of the libraries the data layer uses.

@@ -109,7 +109,8 @@ void Recordset::Execute(const std::string& text) {
                         "Die Verbindung ist geschlossen oder fehlt / the connection is closed or "
                         "missing");
     }
-    auto statement = sql::Parse(text);
+    const auto parsed = connection_->Parsed(text);
+    const sql::Statement& statement = *parsed;
     const auto& link = connection_->Link();
     auto cursor = link->engine->Execute(statement);
     if (!cursor) return;  // an action statement: nothing to hold open

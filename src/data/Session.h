@@ -12,6 +12,9 @@
 namespace feldwerk::data {
 
 struct Session {
+    // Both connections open the same statement texts; they are parsed once.
+    Session() { conImport.ShareStatements(conZiel); }
+
     std::string Befehlszeile;    // command line text; not empty during a batch run
     std::int16_t Batchlauf = 0;  // 1 once the batch runner has started
     std::string Anmeldename;     // logon name shown in the main window

@@ -139,6 +139,17 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"insert INTO [t] ([Id],[n]) values ('{x}',-12.5)",
                   Insert("t", {"Id", "n"}, {{LK::Text, "{x}"}, {LK::Number, "-12.5"}})}));
 
+// Where one character class of the reader meets the next.
+INSTANTIATE_TEST_SUITE_P(CharacterClasses, ParseAccepts,
+                         testing::Values(ParseCase{"Select\f*\vfrom\t[T]", Select("T")},
+                                         ParseCase{"Select * from [T] where [x] = 1.",
+                                                   Select("T", {Eq("x", LK::Number, "1.")})},
+                                         ParseCase{"Select * from [T] where [x]=-.5",
+                                                   Select("T", {Eq("x", LK::Number, "-.5")})},
+                                         ParseCase{"SELECT * FROM [T] WHERE [a] = 1 AND[b] = 'ä'",
+                                                   Select("T", {Eq("a", LK::Number, "1"),
+                                                                Eq("b", LK::Text, "ä")})}));
+
 // ---------------------------------------------------------------------------
 
 struct RefusedCase {
@@ -227,6 +238,24 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"Insert into [t] VALUES ('x');", "'(' expected instead of 'VALUES'"},
         RefusedCase{"Insert into [t] ([a]) VALUES ('x'); Insert", "not expected after the end"}));
 
+INSTANTIATE_TEST_SUITE_P(
+    CharacterClasses, ParseRefuses,
+    testing::Values(
+        RefusedCase{"Select * from [t] where [x] = 1..2", "character 31: invalid number '1..2'"},
+        RefusedCase{"Select * from [t] where [x] = 5_", "invalid number '5_'"},
+        RefusedCase{"Select * from [t] where [x] = 5ä", "invalid number '5ä'"},
+        RefusedCase{"Select * from [t] where [x] = .",
+                    "value ('text', number or #date#) expected instead of '.'"},
+        RefusedCase{"Select * from [t] where [x] !", "= or LIKE expected instead of '!'"},
+        RefusedCase{"Select * from [t] where [x] <", "character 29: operator '<' not supported"},
+        RefusedCase{"Select * from [t] where [x] -- 1", "= or LIKE expected instead of '--'"},
+        RefusedCase{"Selectx * from [t]", "expected instead of 'Selectx'"},
+        RefusedCase{"Selec * from [t]", "expected instead of 'Selec'"},
+        RefusedCase{"SELECT COUNT(*) AS [n] FROM [t] WHERE [a] = 1 ANDX [b] = 2",
+                    "character 47: 'ANDX' not expected"},
+        RefusedCase{"Select * from [t] where [x] = #02/01/2004 00:00:00",
+                    "character 31: date without closing '#'"}));
+
 TEST(ParseRefusesTest, DescriptionIsGermanThenEnglish) {
     try {
         Parse("Select * from [Kunden] where [a] = 1 or [b] = 2");
@@ -235,6 +264,58 @@ TEST(ParseRefusesTest, DescriptionIsGermanThenEnglish) {
         EXPECT_EQ(e.Description(),
                   "Syntaxfehler bei Zeichen 38: 'or' nicht erwartet / "
                   "syntax error at character 38: 'or' not expected");
+    }
+}
+
+// ParseInto refills a statement that held another one: nothing of the old one
+// may show through.
+struct RefillCase {
+    const char* before;
+    const char* after;
+};
+
+void PrintTo(const RefillCase& c, std::ostream* os) {
+    *os << Plain(c.before) << " then " << Plain(c.after);
+}
+
+class ParseIntoRefills : public testing::TestWithParam<RefillCase> {};
+
+TEST_P(ParseIntoRefills, AsAFreshParse) {
+    Statement s;
+    ParseInto(GetParam().before, s);
+    EXPECT_EQ(s, Parse(GetParam().before));
+    ParseInto(GetParam().after, s);
+    EXPECT_EQ(s, Parse(GetParam().after)) << GetParam().before << "\n  then " << GetParam().after;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseIntoRefills,
+    testing::Values(
+        RefillCase{"Select * from [Kunden] where ((([KdNr]) = 4711)) and [Name] LIKE 'O%Neil' "
+                   "and [Ort] = 'ein Ortsname über sechzehn Zeichen';",
+                   "[T]"},
+        RefillCase{"[T]",
+                   "Select * from [K] where [a] = 1 and [b] = 2 and [c] = 3 and [d] = 4 "
+                   "and [e] = 5;"},
+        RefillCase{"Select * from [T] where [a] = 1 and [b] = 'x'",
+                   "Select * from [T] where [c] LIKE 'y%'"},
+        RefillCase{"SELECT COUNT(*) as [Kunden Nr] FROM [Asset Items];", "Select * from [T]"},
+        RefillCase{"Insert into [T] ([a], [b], [c]) VALUES ('x', 1, 'z');",
+                   "Insert into [U] ([d]) VALUES (-2.5);"},
+        RefillCase{"Insert into [T] ([a], [b]) VALUES ('x', '1');",
+                   "Select count (*) from  [T] where [d] = #02/01/2004 00:00:00#"},
+        RefillCase{"Select * from [T] where [d] = #02/01/2004 00:00:00#",
+                   "Insert into [T] ([a]) VALUES ('ein Wert, länger als sechzehn');"}));
+
+TEST(ParseIntoTest, AStatementLeftByARefusedTextCanBeParsedIntoAgain) {
+    Statement s;
+    ParseInto("Select * from [T] where [a] = 1 and [b] = 'x'", s);
+    const char* refused[] = {"Select * from [U] where [c] = 2 and [d] = ",
+                             "Insert into [V] ([e], [f]) VALUES ('y');"};
+    for (const char* text : refused) {
+        EXPECT_THROW(ParseInto(text, s), DataError) << text;
+        ParseInto("Select count (*) from  [W]", s);
+        EXPECT_EQ(s, Count("W", ""));
     }
 }
 

@@ -29,6 +29,16 @@ void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+long ErrorOfOpening(const std::string& text, Connection& c) {
+    Recordset rs;
+    try {
+        rs.Open(text, &c, kOpenDynamic, kLockOptimistic, 0);
+    } catch (const DataError& e) {
+        return e.Number();
+    }
+    return 0;
+}
+
 TEST(ConnectionTest, OpeningRefusesWhatIsNoDatabaseWithItsNumber) {
     TempFolder dir;
     WriteFile(dir.File("leer.mdb"), "");
@@ -172,6 +182,44 @@ TEST(ConnectionTest, ReadModeOpensReadOnlyAndRefusesWritesWith3027) {
     } catch (const DataError& e) {
         EXPECT_EQ(e.Number(), errc::kReadOnly);
     }
+}
+
+// The statement cache keeps parse trees only: every opening still runs on the
+// database of its own connection, now.
+TEST(ConnectionTest, ConnectionsSharingStatementsEachRunThemOnTheirOwnDatabase) {
+    TempFolder dir;
+    RunSql(dir.File("a.sqlite"),
+           "CREATE TABLE T (Nr INTEGER, Name TEXT);"
+           "INSERT INTO T VALUES (1, 'a'), (1, 'b');");
+    RunSql(dir.File("b.sqlite"),
+           "CREATE TABLE T (Nr INTEGER, Name TEXT);"
+           "INSERT INTO T VALUES (1, 'c');");
+    Connection a;
+    Connection b;
+    b.ShareStatements(a);
+    testing::OpenFile(a, dir.File("a.sqlite"));
+    testing::OpenFile(b, dir.File("b.sqlite"));
+    const std::string count = "Select count (*) from  [T] where [Nr] = 1;";
+    auto countOn = [&](Connection& c) {
+        Recordset rs;
+        rs.Open(count, &c, kOpenDynamic, kLockOptimistic, 0);
+        return rs.GetFields().Item(0).GetValue().IntegerValue();
+    };
+    EXPECT_EQ(countOn(a), 2);
+    EXPECT_EQ(countOn(b), 1);
+    const std::string insert = "Insert into [T] ([Nr], [Name]) VALUES (1, 'd');";
+    for (int i = 0; i < 2; ++i) {
+        Recordset rs;
+        rs.Open(insert, &b, kOpenDynamic, kLockOptimistic, 0);
+    }
+    EXPECT_EQ(countOn(b), 3);
+    EXPECT_EQ(countOn(a), 2);
+    // Reopened on the other file, the same text counts that file's rows.
+    a.Close();
+    testing::OpenFile(a, dir.File("b.sqlite"));
+    EXPECT_EQ(countOn(a), 3);
+    EXPECT_EQ(ErrorOfOpening("Select * from [T] where [Nr] < 1", a), errc::kSyntax);
+    EXPECT_EQ(ErrorOfOpening("Select * from [T] where [Nr] < 1", b), errc::kSyntax);
 }
 
 }  // namespace
