@@ -47,14 +47,15 @@ double CountOf(Recordset& r, Connection& c, const std::string& autowertfeld,
 }  // namespace
 
 std::string CountQuery(std::string_view source, std::string_view alias, std::string_view table) {
-    if (alias.empty() || FindSelectAll(source, 0) == std::string_view::npos) {
+    auto hit = alias.empty() ? std::string_view::npos : FindSelectAll(source, 0);
+    if (hit == std::string_view::npos) {
         return "SELECT COUNT(*) as [" + std::string(alias) + "] FROM [" + std::string(table) + "];";
     }
     // Every spelling is rewritten, so that no source is ever opened as its own count.
     std::string out;
+    out.reserve(source.size() + 16);
     std::size_t pos = 0;
-    for (auto hit = FindSelectAll(source, 0); hit != std::string_view::npos;
-         hit = FindSelectAll(source, pos)) {
+    for (; hit != std::string_view::npos; hit = FindSelectAll(source, pos)) {
         out.append(source.substr(pos, hit - pos));
         out.append(kSelectCount);
         pos = hit + kSelectAll.size();
