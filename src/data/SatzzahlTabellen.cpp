@@ -38,7 +38,7 @@ double CountOf(Recordset& r, Connection& c, const std::string& autowertfeld,
     Recordset counter;
     counter.SetSource(CountQuery(r.Source(), alias, table));
     counter.SetActiveConnection(&c);
-    counter.Open(counter.Source(), &c, kOpenDynamic, kLockOptimistic, 0);
+    counter.Open(std::nullopt, &c, kOpenDynamic, kLockOptimistic, 0);
     Value v = counter.GetFields().Item(0).GetValue();
     counter.Close();
     return v.IsNull() ? 0.0 : static_cast<double>(v.IntegerValue());
