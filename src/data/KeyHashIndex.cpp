@@ -23,22 +23,42 @@ std::uint64_t KeyHashIndex::Hash(const std::vector<std::string>& keys) noexcept 
     return hasher.Value();
 }
 
+namespace {
+
+// A hash of 0 marks a free slot and is kept as 1: the rows of both hashes
+// become candidates of each other, which callers sort out by checking.
+std::uint64_t Kept(std::uint64_t hash) noexcept {
+    return hash == 0 ? 1 : hash;
+}
+
+}  // namespace
+
+std::size_t KeyHashIndex::Home(std::uint64_t kept) const noexcept {
+    // The final mix of MurmurHash3: every bit of the hash reaches the slot.
+    std::uint64_t h = kept;
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ULL;
+    h ^= h >> 33;
+    return static_cast<std::size_t>(h) & (slots_.size() - 1);
+}
+
 void KeyHashIndex::Seal() {
-    std::sort(base_.begin(), base_.end());
-    directory_.clear();
-    directoryBits_ = 0;
-    if (base_.size() < 64 || base_.size() > UINT32_MAX) return;
-    // About one entry per prefix: 4 bytes per row.
-    while (directoryBits_ < 30 && (std::size_t{1} << (directoryBits_ + 1)) <= base_.size())
-        ++directoryBits_;
-    const std::size_t prefixes = std::size_t{1} << directoryBits_;
-    directory_.resize(prefixes + 1);
-    std::size_t at = 0;
-    for (std::size_t p = 0; p < prefixes; ++p) {
-        while (at < base_.size() && (base_[at].first >> (64 - directoryBits_)) < p) ++at;
-        directory_[p] = static_cast<std::uint32_t>(at);
+    slots_.clear();
+    if (!building_.empty()) {
+        std::size_t capacity = 16;
+        while (capacity * 5 < building_.size() * 8) capacity *= 2;
+        slots_.assign(capacity, Slot{});
+        for (const auto& [hash, rowId] : building_) {
+            const std::uint64_t kept = Kept(hash);
+            std::size_t i = Home(kept);
+            while (slots_[i].hash != 0) i = (i + 1) & (capacity - 1);
+            slots_[i] = Slot{kept, rowId};
+        }
     }
-    directory_[prefixes] = static_cast<std::uint32_t>(base_.size());
+    building_.clear();
+    building_.shrink_to_fit();
 }
 
 std::vector<std::int64_t> KeyHashIndex::Candidates(std::uint64_t hash) const {
@@ -49,15 +69,12 @@ std::vector<std::int64_t> KeyHashIndex::Candidates(std::uint64_t hash) const {
 
 void KeyHashIndex::Candidates(std::uint64_t hash, std::vector<std::int64_t>& out) const {
     out.clear();
-    auto first = base_.begin();
-    auto last = base_.end();
-    if (directoryBits_ > 0) {
-        const std::size_t p = hash >> (64 - directoryBits_);
-        first = base_.begin() + directory_[p];
-        last = base_.begin() + directory_[p + 1];
+    if (!slots_.empty()) {
+        const std::uint64_t kept = Kept(hash);
+        for (std::size_t i = Home(kept); slots_[i].hash != 0; i = (i + 1) & (slots_.size() - 1)) {
+            if (slots_[i].hash == kept) out.push_back(slots_[i].rowId);
+        }
     }
-    auto lo = std::lower_bound(first, last, std::make_pair(hash, INT64_MIN));
-    for (auto it = lo; it != last && it->first == hash; ++it) out.push_back(it->second);
     if (!added_.empty()) {
         auto [a, b] = added_.equal_range(hash);
         for (auto it = a; it != b; ++it) out.push_back(it->second);
@@ -67,7 +84,7 @@ void KeyHashIndex::Candidates(std::uint64_t hash, std::vector<std::int64_t>& out
 }
 
 std::size_t KeyHashIndex::MemoryBytes() const noexcept {
-    return base_.capacity() * sizeof(base_[0]) + directory_.capacity() * sizeof(directory_[0]) +
+    return slots_.capacity() * sizeof(Slot) + building_.capacity() * sizeof(building_[0]) +
            added_.size() * 48;
 }
 

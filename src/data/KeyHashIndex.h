@@ -1,6 +1,7 @@
 // An in-memory index from the equality keys of some columns to row ids: a
-// sorted array built in one pass plus the rows added since. It may name rows
-// that no longer match (callers check every candidate), never miss one.
+// hash table built in one pass (a look-up touches one place in memory) plus
+// the rows added since. It may name rows that no longer match (callers check
+// every candidate), never miss one.
 #pragma once
 
 #include <cstdint>
@@ -27,8 +28,8 @@ class KeyHashIndex {
     static std::uint64_t Hash(const std::vector<std::string>& keys) noexcept;
 
     // Adds an entry while building; call Seal() once all are in.
-    void Reserve(std::size_t n) { base_.reserve(n); }
-    void AddBuilt(std::uint64_t hash, std::int64_t rowId) { base_.emplace_back(hash, rowId); }
+    void Reserve(std::size_t n) { building_.reserve(n); }
+    void AddBuilt(std::uint64_t hash, std::int64_t rowId) { building_.emplace_back(hash, rowId); }
     void Seal();
 
     // Adds an entry after building (a row written by this program).
@@ -42,11 +43,15 @@ class KeyHashIndex {
     std::size_t MemoryBytes() const noexcept;
 
   private:
-    std::vector<std::pair<std::uint64_t, std::int64_t>> base_;
-    // Where the entries of each leading-bits prefix of a hash start, so that a
-    // look-up touches two places instead of searching the whole array.
-    std::vector<std::uint32_t> directory_;
-    int directoryBits_ = 0;
+    struct Slot {
+        std::uint64_t hash = 0;  // 0: free; a hash of 0 is kept as 1
+        std::int64_t rowId = 0;
+    };
+    std::size_t Home(std::uint64_t kept) const noexcept;
+
+    std::vector<std::pair<std::uint64_t, std::int64_t>> building_;
+    // Open addressing with linear probing, at most five eighths full.
+    std::vector<Slot> slots_;
     std::unordered_multimap<std::uint64_t, std::int64_t> added_;
 };
 

@@ -12,11 +12,24 @@ std::unique_ptr<Cursor> MemoryCursor::CountResult(const std::string& alias, std:
     Value v = count <= std::numeric_limits<std::int32_t>::max()
                   ? Value::Int32(static_cast<std::int32_t>(count))
                   : Value::Int64(count);
-    std::vector<FieldInfo> fields;
-    fields.push_back(std::move(f));
-    std::vector<std::vector<Value>> rows(1);
-    rows[0].push_back(v);
-    return std::make_unique<MemoryCursor>(std::move(fields), std::move(rows));
+    return std::make_unique<CountCursor>(std::move(f), v);
+}
+
+const Value& CountCursor::Read(std::size_t row, std::size_t column) {
+    if (row != 0 || column != 0) {
+        throw DataError(errc::kItemNotFound, "Das Feld gibt es nicht / item cannot be found");
+    }
+    return count_;
+}
+
+void CountCursor::Update(std::size_t, const ColumnValues&) {
+    throw DataError(errc::kReadOnly,
+                    "Dieses Ergebnis kann nicht geändert werden / this result cannot be changed");
+}
+
+std::size_t CountCursor::Append(const ColumnValues&) {
+    throw DataError(errc::kReadOnly,
+                    "Dieses Ergebnis kann nicht geändert werden / this result cannot be changed");
 }
 
 void MemoryCursor::Update(std::size_t, const ColumnValues&) {

@@ -29,4 +29,19 @@ class MemoryCursor : public Cursor {
     std::vector<std::vector<Value>> rows_;
 };
 
+// The one-value result of a count; a run opens two for every record.
+class CountCursor : public Cursor {
+  public:
+    CountCursor(FieldInfo field, Value count) : fields_{std::move(field)}, count_(count) {}
+    const std::vector<FieldInfo>& Fields() const override { return fields_; }
+    std::size_t RowCount() const override { return 1; }
+    const Value& Read(std::size_t row, std::size_t column) override;
+    void Update(std::size_t, const ColumnValues&) override;
+    std::size_t Append(const ColumnValues&) override;
+
+  private:
+    std::vector<FieldInfo> fields_;
+    Value count_;
+};
+
 }  // namespace feldwerk::data

@@ -251,7 +251,9 @@ const Value& Recordset::ReadField(std::size_t index) const {
     static const Value kNull;
     RequireOpen();
     if (mode_ == Mode::Add) return pending_[index] ? *pending_[index] : kNull;
-    RequireCurrent();
+    // RequireCurrent with one look at the row count: fields are read by the million.
+    const auto rows = static_cast<long>(cursor_->RowCount());
+    if (position_ < 0 || position_ >= rows) ThrowNoCurrent();
     if (mode_ == Mode::Edit && pending_[index]) return *pending_[index];
     return cursor_->Read(static_cast<std::size_t>(position_), index);
 }

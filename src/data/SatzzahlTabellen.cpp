@@ -38,7 +38,7 @@ double CountOf(Recordset& r, Connection& c, const std::string& autowertfeld,
     Recordset counter;
     counter.SetSource(CountQuery(r.Source(), alias, table));
     counter.SetActiveConnection(&c);
-    counter.Open(counter.Source(), &c, kOpenDynamic, kLockOptimistic, 0);
+    counter.Open(std::nullopt, &c, kOpenDynamic, kLockOptimistic, 0);
     Value v = counter.GetFields().Item(0).GetValue();
     counter.Close();
     return v.IsNull() ? 0.0 : static_cast<double>(v.IntegerValue());
@@ -47,14 +47,15 @@ double CountOf(Recordset& r, Connection& c, const std::string& autowertfeld,
 }  // namespace
 
 std::string CountQuery(std::string_view source, std::string_view alias, std::string_view table) {
-    if (alias.empty() || FindSelectAll(source, 0) == std::string_view::npos) {
+    auto hit = alias.empty() ? std::string_view::npos : FindSelectAll(source, 0);
+    if (hit == std::string_view::npos) {
         return "SELECT COUNT(*) as [" + std::string(alias) + "] FROM [" + std::string(table) + "];";
     }
     // Every spelling is rewritten, so that no source is ever opened as its own count.
     std::string out;
+    out.reserve(source.size() + 16);
     std::size_t pos = 0;
-    for (auto hit = FindSelectAll(source, 0); hit != std::string_view::npos;
-         hit = FindSelectAll(source, pos)) {
+    for (; hit != std::string_view::npos; hit = FindSelectAll(source, pos)) {
         out.append(source.substr(pos, hit - pos));
         out.append(kSelectCount);
         pos = hit + kSelectAll.size();

@@ -342,23 +342,23 @@ std::vector<std::int64_t> SqliteDatabase::FilterRows(SqliteTable& t, sqlite3_stm
     return rows;
 }
 
-std::vector<std::int64_t> SqliteDatabase::MatchingRows(SqliteTable& t,
-                                                       const std::vector<sql::Condition>& where) {
+const std::vector<std::int64_t>& SqliteDatabase::MatchingRows(
+    SqliteTable& t, const std::vector<sql::Condition>& where) {
     // A run counts the rows of the query it has just opened; the same
     // conditions on an unchanged file give the same rows.
     if (memoTable_ == &t && memoGeneration_ == generation_ && memoWhere_ == where) return memoRows_;
-    auto rows = FindRows(t, where);
+    memoTable_ = nullptr;  // until FindRows has succeeded
+    memoRows_ = FindRows(t, where);
     memoTable_ = &t;
     memoGeneration_ = generation_;
     memoWhere_ = where;
-    memoRows_ = rows;
-    return rows;
+    return memoRows_;
 }
 
 std::vector<std::int64_t> SqliteDatabase::FindRows(SqliteTable& t,
                                                    const std::vector<sql::Condition>& where) {
-    std::vector<Probe> probes;
-    probes.reserve(where.size());
+    std::vector<Probe>& probes = probes_;
+    probes.clear();
     for (const auto& c : where) {
         const std::size_t column = FieldIndex(t, c.column);
         probes.push_back({column, c.op, sql::ConditionValue(c, t.fields[column])});
@@ -383,7 +383,8 @@ std::vector<std::int64_t> SqliteDatabase::FindRows(SqliteTable& t,
         return FilterRows(t, s, probes);
     }
 
-    std::vector<std::size_t> eqColumns;
+    std::vector<std::size_t>& eqColumns = eqColumns_;
+    eqColumns.clear();
     KeyHasher hasher;
     for (const auto& p : probes) {
         if (p.op == sql::Condition::Op::Equal) {

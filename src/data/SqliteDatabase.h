@@ -64,8 +64,9 @@ class SqliteDatabase : public EngineConnection {
     void Exec(const char* text);
     SqliteTable& Table(const std::string& name);
     void NoticeOutsideChanges();
-    std::vector<std::int64_t> MatchingRows(SqliteTable& t,
-                                           const std::vector<sql::Condition>& where);
+    // The rows meeting where, held until the next look-up or write.
+    const std::vector<std::int64_t>& MatchingRows(SqliteTable& t,
+                                                  const std::vector<sql::Condition>& where);
     std::vector<std::int64_t> FindRows(SqliteTable& t, const std::vector<sql::Condition>& where);
     // One condition of a look-up: its column, operator and converted literal.
     struct Probe {
@@ -112,6 +113,8 @@ class SqliteDatabase : public EngineConnection {
     std::vector<sql::Condition> memoWhere_;
     std::vector<std::int64_t> memoRows_;
     std::vector<std::int64_t> candidates_;  // reused by every look-up
+    std::vector<Probe> probes_;
+    std::vector<std::size_t> eqColumns_;
 };
 
 }  // namespace feldwerk::data

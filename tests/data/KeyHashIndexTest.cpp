@@ -17,11 +17,13 @@ struct IndexCase {
 
 class KeyHashIndexTest : public ::testing::TestWithParam<IndexCase> {};
 
-// Every row id whose hash is h, ascending: what Candidates must return.
+// Every row id whose hash is h, ascending: what Candidates must return. The
+// hashes 0 and 1 share their rows (0 marks a free place in the table).
 std::vector<std::int64_t> Expected(const std::vector<std::uint64_t>& hashes, std::uint64_t h) {
+    auto same = [h](std::uint64_t x) { return x == h || (h <= 1 && x <= 1); };
     std::vector<std::int64_t> out;
     for (std::size_t i = 0; i < hashes.size(); ++i) {
-        if (hashes[i] == h) out.push_back(static_cast<std::int64_t>(i) + 1);
+        if (same(hashes[i])) out.push_back(static_cast<std::int64_t>(i) + 1);
     }
     return out;
 }
@@ -47,6 +49,7 @@ TEST_P(KeyHashIndexTest, FindsEveryRowOfAHashAndNoOther) {
     std::vector<std::uint64_t> probes(hashes.begin(), hashes.end());
     for (int i = 0; i < 200; ++i) probes.push_back(draw(random));  // mostly absent
     probes.push_back(0);
+    probes.push_back(1);
     probes.push_back(UINT64_MAX);
     probes.push_back(std::uint64_t{1} << 63);
     for (std::uint64_t h : probes) {
@@ -54,16 +57,17 @@ TEST_P(KeyHashIndexTest, FindsEveryRowOfAHashAndNoOther) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, KeyHashIndexTest,
-                         ::testing::Values(IndexCase{"Empty", 0, 0}, IndexCase{"Few", 10, 0},
-                                           IndexCase{"BelowDirectory", 63, 0},
-                                           IndexCase{"AtDirectory", 64, 0},
-                                           IndexCase{"Thousands", 5000, 0},
-                                           // Many rows on few hashes: long runs across prefixes.
-                                           IndexCase{"Crowded", 3000, 40},
-                                           // Only small hashes: every entry in the first prefixes.
-                                           IndexCase{"Skewed", 3000, 1000000}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, KeyHashIndexTest,
+    ::testing::Values(IndexCase{"Empty", 0, 0}, IndexCase{"One", 1, 0},
+                      // The smallest table holds ten; twenty fill a table of 32 to its bound.
+                      IndexCase{"SmallestTable", 10, 0}, IndexCase{"JustAboveIt", 11, 0},
+                      IndexCase{"AtTheBound", 20, 0}, IndexCase{"Thousands", 5000, 0},
+                      // Many rows on few hashes: long runs of taken places.
+                      IndexCase{"Crowded", 3000, 40},
+                      // Only small hashes, 0 and 1 among them.
+                      IndexCase{"Skewed", 3000, 1000000}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KeyHashIndexAdded, RowsAddedAfterSealingAreFoundOnceEach) {
     KeyHashIndex index;
