@@ -60,10 +60,15 @@ std::optional<DecimalParts> ParseDecimal(std::string_view text) {
         parts.negative = text[pos] == '-';
         ++pos;
     }
-    while (pos < text.size() && IsDigit(text[pos])) parts.intDigits += text[pos++];
+    auto digitRun = [&text, &pos] {
+        const std::size_t begin = pos;
+        while (pos < text.size() && IsDigit(text[pos])) ++pos;
+        return text.substr(begin, pos - begin);
+    };
+    parts.intDigits = digitRun();
     if (pos < text.size() && (text[pos] == '.' || text[pos] == ',')) {
         ++pos;
-        while (pos < text.size() && IsDigit(text[pos])) parts.fracDigits += text[pos++];
+        parts.fracDigits = digitRun();
     }
     if (pos != text.size() || (parts.intDigits.empty() && parts.fracDigits.empty())) {
         return std::nullopt;
