@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace feldwerk::data {
@@ -15,6 +16,28 @@ struct CaseFoldEntry {
 constexpr CaseFoldEntry kCaseFold[] = {
 #include "data/CaseFoldTable.inc"
 };
+
+// Eight bytes at a time for the ASCII runs that make up most texts.
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+constexpr std::uint64_t kEachByte = 0x0101010101010101u;
+
+std::uint64_t LoadWord(const char* p) noexcept {
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// Lower case of eight ASCII bytes: a byte gets 0x20 added when it lies in
+// 'A'..'Z'. Bytes below 0x80 never carry into their neighbours here.
+std::uint64_t LowerAsciiWord(std::uint64_t w) noexcept {
+    const std::uint64_t atLeastA = w + (0x80 - 'A') * kEachByte;
+    const std::uint64_t aboveZ = w + (0x80 - 'Z' - 1) * kEachByte;
+    return w | (((atLeastA & ~aboveZ) & kHighBits) >> 2);
+}
+
+char LowerAscii(char c) noexcept {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
 
 // Invalid bytes become values outside Unicode, so that they only ever match
 // themselves and are written back unchanged.
@@ -148,23 +171,57 @@ std::vector<PatternToken> Tokenize(std::string_view pattern) {
 
 }  // namespace
 
-std::string CaseFold(std::string_view utf8) {
-    // Plain ASCII, the usual case, folds byte by byte.
-    std::string out(utf8);
+std::size_t AsciiPrefixLength(std::string_view text) noexcept {
     std::size_t i = 0;
-    for (; i < out.size(); ++i) {
-        const auto c = static_cast<unsigned char>(out[i]);
-        if (c >= 0x80) break;
-        if (c >= 'A' && c <= 'Z') out[i] = static_cast<char>(c + 32);
+    for (; i + 8 <= text.size(); i += 8) {
+        if ((LoadWord(text.data() + i) & kHighBits) != 0) break;
     }
-    if (i == out.size()) return out;
-    out.resize(i);
+    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+    return i;
+}
+
+void AppendCaseFold(std::string& out, std::string_view utf8) {
+    const std::size_t ascii = AsciiPrefixLength(utf8);
+    const std::size_t start = out.size();
+    out.resize(start + ascii);
+    char* dest = out.data() + start;
+    std::size_t i = 0;
+    for (; i + 8 <= ascii; i += 8) {
+        const std::uint64_t lower = LowerAsciiWord(LoadWord(utf8.data() + i));
+        std::memcpy(dest + i, &lower, sizeof lower);
+    }
+    for (; i < ascii; ++i) dest[i] = LowerAscii(utf8[i]);
     while (i < utf8.size()) {
         const Decoded d = DecodeAt(utf8, i);
         FoldCodePoint(d.cp, [&](char32_t c) { AppendUtf8(out, c); });
         i += d.length;
     }
+}
+
+std::string CaseFold(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    AppendCaseFold(out, utf8);
     return out;
+}
+
+bool FoldedEqual(std::string_view a, std::string_view b) {
+    // Some characters beyond ASCII fold into ASCII (the Kelvin sign into "k"),
+    // so only texts that are ASCII throughout compare byte by byte.
+    if (AsciiPrefixLength(a) != a.size() || AsciiPrefixLength(b) != b.size()) {
+        return CaseFold(a) == CaseFold(b);
+    }
+    if (a.size() != b.size()) return false;
+    std::size_t i = 0;
+    for (; i + 8 <= a.size(); i += 8) {
+        if (LowerAsciiWord(LoadWord(a.data() + i)) != LowerAsciiWord(LoadWord(b.data() + i))) {
+            return false;
+        }
+    }
+    for (; i < a.size(); ++i) {
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    }
+    return true;
 }
 
 bool LikeMatch(std::string_view text, std::string_view pattern) {
@@ -211,8 +268,9 @@ bool LikeMatch(std::string_view text, std::string_view pattern) {
 }
 
 std::size_t CharCount(std::string_view utf8) noexcept {
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < utf8.size(); i += DecodeAt(utf8, i).length) ++count;
+    std::size_t i = AsciiPrefixLength(utf8);
+    std::size_t count = i;
+    for (; i < utf8.size(); i += DecodeAt(utf8, i).length) ++count;
     return count;
 }
 

@@ -66,10 +66,110 @@ TEST(TextMatchTest, CharCountCountsCodePoints) {
         std::string text;
         std::size_t count;
     } cases[] = {
-        {"", 0}, {"abc", 3}, {"Größe", 5}, {"日本", 2}, {"𐐀x", 2}, {"\xFF\xFE", 2}, {"\xC3", 1},
+        {"", 0},
+        {"abc", 3},
+        {"Größe", 5},
+        {"日本", 2},
+        {"𐐀x", 2},
+        {"\xFF\xFE", 2},
+        {"\xC3", 1},
+        {"Standardausfuehrung", 19},
+        {"Standardausführung", 18},
+        {"Standard\xC3", 9},
+        {"Standard\xE2\x84\xAAx", 10},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CharCount(c.text), c.count) << c.text;
+    }
+}
+
+TEST(TextMatchTest, CaseFoldOfEveryAsciiByteInEveryPlaceOfAWord) {
+    // Folding works on eight bytes at once; each byte must fold as on its own.
+    for (int c = 0; c < 0x80; ++c) {
+        const char expected =
+            c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : static_cast<char>(c);
+        for (std::size_t at : {0u, 5u, 7u, 8u, 12u}) {
+            std::string text(13, 'Q');
+            text[at] = static_cast<char>(c);
+            std::string folded(13, 'q');
+            folded[at] = expected;
+            ASSERT_EQ(CaseFold(text), folded) << c << " at " << at;
+        }
+    }
+}
+
+TEST(TextMatchTest, AppendCaseFoldKeepsWhatIsThere) {
+    std::string key = "T";
+    AppendCaseFold(key, "ABCDEFGHIJ");
+    AppendCaseFold(key, "Straße");
+    EXPECT_EQ(key, "Tabcdefghijstrasse");
+}
+
+TEST(TextMatchTest, FoldedEqualIsEqualityOfTheFolds) {
+    const struct {
+        std::string a;
+        std::string b;
+        bool equal;
+    } cases[] = {
+        {"", "", true},
+        {"ART-10000000", "art-10000000", true},
+        {"ART-10000000", "ART-10000001", false},  // difference in the last byte of a word
+        {"ART-1000000X", "ART-1000000Y", false},
+        {"Artikel 1 Standardausfuehrung", "ARTIKEL 1 STANDARDAUSFUEHRUNG", true},
+        {"Artikel 1 Standardausfuehrung", "ARTIKEL 1 STANDARDAUSFUEHRUNx", false},
+        {"abc", "abcd", false},
+        {"@[`{", "@[`{", true},  // the neighbours of the letters do not fold
+        {"@", "`", false},
+        {"[", "{", false},
+        {"Straße", "STRASSE", true},  // lengths differ, the folds do not
+        {"\xE2\x84\xAA", "k", true},  // Kelvin sign
+        {"\xC5\xBF", "S", true},      // long s
+        {"ÄRGER", "ärger", true},
+        {"ÄRGER", "arger", false},
+        {"A\xFF", "a\xFF", true},
+        {"A\xFF", "a\xFE", false},
+        {std::string("a\0b", 3), std::string("A\0B", 3), true},
+        {std::string("a\0b", 3), "a", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.a + " / " + c.b);
+        EXPECT_EQ(FoldedEqual(c.a, c.b), c.equal);
+        EXPECT_EQ(FoldedEqual(c.b, c.a), c.equal);
+        EXPECT_EQ(CaseFold(c.a) == CaseFold(c.b), c.equal);
+    }
+}
+
+TEST(TextMatchTest, FoldedEqualOfEveryAsciiPairInEveryPlaceOfAWord) {
+    for (int x = 0; x < 0x80; ++x) {
+        for (int y = 0; y < 0x80; ++y) {
+            for (std::size_t at : {3u, 7u, 9u}) {
+                std::string a(10, 'm'), b(10, 'M');
+                a[at] = static_cast<char>(x);
+                b[at] = static_cast<char>(y);
+                ASSERT_EQ(FoldedEqual(a, b), CaseFold(a) == CaseFold(b)) << x << " " << y;
+            }
+        }
+    }
+}
+
+TEST(TextMatchTest, AsciiPrefixLengthStopsAtTheFirstHighByte) {
+    const struct {
+        std::string text;
+        std::size_t length;
+    } cases[] = {
+        {"", 0},
+        {"abc", 3},
+        {"abcdefgh", 8},
+        {"abcdefghijklmnopq", 17},
+        {"abcdefg\xC3\xA4", 7},
+        {"abcdefgh\xC3\xA4", 8},
+        {"abcdefghi\xFF", 9},
+        {"\xFF"
+         "abcdefghi",
+         0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AsciiPrefixLength(c.text), c.length) << c.text;
     }
 }
 
