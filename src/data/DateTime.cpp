@@ -142,6 +142,32 @@ bool ReadTime(std::string_view s, std::size_t pos, CivilTime& t) {
     return pos == s.size();
 }
 
+// The fields of exactly "YYYY-MM-DD HH:MM:SS", the form dates are stored in,
+// read at their fixed places; false for any other text.
+bool ReadStoredForm(std::string_view s, CivilTime& t) {
+    if (s.size() != 19 || s[4] != '-' || s[7] != '-' || s[10] != ' ' || s[13] != ':' ||
+        s[16] != ':') {
+        return false;
+    }
+    bool digits = true;
+    auto field = [&](std::size_t at, std::size_t count) {
+        int value = 0;
+        for (std::size_t k = at; k < at + count; ++k) {
+            const auto d = static_cast<unsigned>(s[k]) - unsigned{'0'};
+            digits = digits && d <= 9;
+            value = value * 10 + static_cast<int>(d <= 9 ? d : 0);
+        }
+        return value;
+    };
+    t.year = field(0, 4);
+    t.month = field(5, 2);
+    t.day = field(8, 2);
+    t.hour = field(11, 2);
+    t.minute = field(14, 2);
+    t.second = field(17, 2);
+    return digits;
+}
+
 }  // namespace
 
 std::optional<Date> DateFromCivil(const CivilTime& t) {
@@ -225,6 +251,7 @@ std::optional<Date> ParseGermanDate(std::string_view text) {
 
 std::optional<Date> ParseIsoDate(std::string_view text) {
     CivilTime t{};
+    if (ReadStoredForm(text, t)) return DateFromCivil(t);
     std::size_t pos = 0;
     if (!ReadDigits(text, pos, 4, t.year) || !Expect(text, pos, '-') ||
         !ReadDigits(text, pos, 2, t.month) || !Expect(text, pos, '-') ||
