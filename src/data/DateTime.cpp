@@ -143,29 +143,28 @@ bool ReadTime(std::string_view s, std::size_t pos, CivilTime& t) {
 }
 
 // The fields of exactly "YYYY-MM-DD HH:MM:SS", the form dates are stored in,
-// read at their fixed places; false for any other text.
-bool ReadStoredForm(std::string_view s, CivilTime& t) {
+// read at their fixed places; nullopt for any other text.
+std::optional<CivilTime> ReadStoredForm(std::string_view s) {
     if (s.size() != 19 || s[4] != '-' || s[7] != '-' || s[10] != ' ' || s[13] != ':' ||
         s[16] != ':') {
-        return false;
+        return std::nullopt;
     }
     bool digits = true;
-    auto field = [&](std::size_t at, std::size_t count) {
-        int value = 0;
-        for (std::size_t k = at; k < at + count; ++k) {
-            const auto d = static_cast<unsigned>(s[k]) - unsigned{'0'};
-            digits = digits && d <= 9;
-            value = value * 10 + static_cast<int>(d <= 9 ? d : 0);
-        }
-        return value;
+    auto twoDigits = [&s, &digits](std::size_t at) {
+        const unsigned high = static_cast<unsigned char>(s[at]) - unsigned{'0'};
+        const unsigned low = static_cast<unsigned char>(s[at + 1]) - unsigned{'0'};
+        digits = digits && high <= 9 && low <= 9;
+        return static_cast<int>(high * 10 + low);
     };
-    t.year = field(0, 4);
-    t.month = field(5, 2);
-    t.day = field(8, 2);
-    t.hour = field(11, 2);
-    t.minute = field(14, 2);
-    t.second = field(17, 2);
-    return digits;
+    CivilTime t;
+    t.year = twoDigits(0) * 100 + twoDigits(2);
+    t.month = twoDigits(5);
+    t.day = twoDigits(8);
+    t.hour = twoDigits(11);
+    t.minute = twoDigits(14);
+    t.second = twoDigits(17);
+    if (!digits) return std::nullopt;
+    return t;
 }
 
 }  // namespace
@@ -250,8 +249,8 @@ std::optional<Date> ParseGermanDate(std::string_view text) {
 }
 
 std::optional<Date> ParseIsoDate(std::string_view text) {
+    if (const std::optional<CivilTime> stored = ReadStoredForm(text)) return DateFromCivil(*stored);
     CivilTime t{};
-    if (ReadStoredForm(text, t)) return DateFromCivil(t);
     std::size_t pos = 0;
     if (!ReadDigits(text, pos, 4, t.year) || !Expect(text, pos, '-') ||
         !ReadDigits(text, pos, 2, t.month) || !Expect(text, pos, '-') ||

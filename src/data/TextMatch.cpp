@@ -181,16 +181,22 @@ std::size_t AsciiPrefixLength(std::string_view text) noexcept {
 }
 
 void AppendCaseFold(std::string& out, std::string_view utf8) {
-    const std::size_t ascii = AsciiPrefixLength(utf8);
+    // Copied first and folded in place while the bytes are ASCII.
     const std::size_t start = out.size();
-    out.resize(start + ascii);
-    char* dest = out.data() + start;
+    out.append(utf8);
+    char* folded = out.data() + start;
     std::size_t i = 0;
-    for (; i + 8 <= ascii; i += 8) {
-        const std::uint64_t lower = LowerAsciiWord(LoadWord(utf8.data() + i));
-        std::memcpy(dest + i, &lower, sizeof lower);
+    for (; i + 8 <= utf8.size(); i += 8) {
+        const std::uint64_t word = LoadWord(folded + i);
+        if ((word & kHighBits) != 0) break;
+        const std::uint64_t lower = LowerAsciiWord(word);
+        std::memcpy(folded + i, &lower, sizeof lower);
     }
-    for (; i < ascii; ++i) dest[i] = LowerAscii(utf8[i]);
+    for (; i < utf8.size() && static_cast<unsigned char>(folded[i]) < 0x80; ++i) {
+        folded[i] = LowerAscii(folded[i]);
+    }
+    if (i == utf8.size()) return;
+    out.resize(start + i);
     while (i < utf8.size()) {
         const Decoded d = DecodeAt(utf8, i);
         FoldCodePoint(d.cp, [&](char32_t c) { AppendUtf8(out, c); });

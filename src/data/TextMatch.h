@@ -12,6 +12,7 @@ namespace feldwerk::data {
 std::string CaseFold(std::string_view utf8);
 
 // Appends CaseFold(utf8) to out, so that a key can be built in one buffer.
+// utf8 must not lie within out.
 void AppendCaseFold(std::string& out, std::string_view utf8);
 
 // True exactly when CaseFold(a) == CaseFold(b); plain ASCII texts are compared
