@@ -39,6 +39,35 @@ char LowerAscii(char c) noexcept {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
 }
 
+// True when every byte is below 0x80. From eight bytes on, the last word
+// overlaps the one before it, so that no byte is read one at a time.
+bool IsAscii(std::string_view text) noexcept {
+    const std::size_t n = text.size();
+    if (n < 8) {
+        unsigned bits = 0;
+        for (char c : text) bits |= static_cast<unsigned char>(c);
+        return bits < 0x80;
+    }
+    std::uint64_t bits = LoadWord(text.data() + n - 8);
+    for (std::size_t i = 0; i + 8 <= n; i += 8) bits |= LoadWord(text.data() + i);
+    return (bits & kHighBits) == 0;
+}
+
+// Lower case of n ASCII bytes in place. Folding twice changes nothing, so the
+// last word may overlap the one before it.
+void LowerAsciiInPlace(char* p, std::size_t n) noexcept {
+    auto fold = [p](std::size_t at) {
+        const std::uint64_t lower = LowerAsciiWord(LoadWord(p + at));
+        std::memcpy(p + at, &lower, sizeof lower);
+    };
+    if (n < 8) {
+        for (std::size_t i = 0; i < n; ++i) p[i] = LowerAscii(p[i]);
+        return;
+    }
+    for (std::size_t i = 0; i + 8 <= n; i += 8) fold(i);
+    fold(n - 8);
+}
+
 // Invalid bytes become values outside Unicode, so that they only ever match
 // themselves and are written back unchanged.
 constexpr char32_t kRawByte = 0x80000000u;
@@ -172,6 +201,7 @@ std::vector<PatternToken> Tokenize(std::string_view pattern) {
 }  // namespace
 
 std::size_t AsciiPrefixLength(std::string_view text) noexcept {
+    if (IsAscii(text)) return text.size();
     std::size_t i = 0;
     for (; i + 8 <= text.size(); i += 8) {
         if ((LoadWord(text.data() + i) & kHighBits) != 0) break;
@@ -181,23 +211,11 @@ std::size_t AsciiPrefixLength(std::string_view text) noexcept {
 }
 
 void AppendCaseFold(std::string& out, std::string_view utf8) {
-    // Copied first and folded in place while the bytes are ASCII.
+    const std::size_t ascii = AsciiPrefixLength(utf8);
     const std::size_t start = out.size();
-    out.append(utf8);
-    char* folded = out.data() + start;
-    std::size_t i = 0;
-    for (; i + 8 <= utf8.size(); i += 8) {
-        const std::uint64_t word = LoadWord(folded + i);
-        if ((word & kHighBits) != 0) break;
-        const std::uint64_t lower = LowerAsciiWord(word);
-        std::memcpy(folded + i, &lower, sizeof lower);
-    }
-    for (; i < utf8.size() && static_cast<unsigned char>(folded[i]) < 0x80; ++i) {
-        folded[i] = LowerAscii(folded[i]);
-    }
-    if (i == utf8.size()) return;
-    out.resize(start + i);
-    while (i < utf8.size()) {
+    out.append(utf8.data(), ascii);
+    LowerAsciiInPlace(out.data() + start, ascii);
+    for (std::size_t i = ascii; i < utf8.size();) {
         const Decoded d = DecodeAt(utf8, i);
         FoldCodePoint(d.cp, [&](char32_t c) { AppendUtf8(out, c); });
         i += d.length;
@@ -214,20 +232,22 @@ std::string CaseFold(std::string_view utf8) {
 bool FoldedEqual(std::string_view a, std::string_view b) {
     // Some characters beyond ASCII fold into ASCII (the Kelvin sign into "k"),
     // so only texts that are ASCII throughout compare byte by byte.
-    if (AsciiPrefixLength(a) != a.size() || AsciiPrefixLength(b) != b.size()) {
-        return CaseFold(a) == CaseFold(b);
-    }
+    if (!IsAscii(a) || !IsAscii(b)) return CaseFold(a) == CaseFold(b);
     if (a.size() != b.size()) return false;
-    std::size_t i = 0;
-    for (; i + 8 <= a.size(); i += 8) {
-        if (LowerAsciiWord(LoadWord(a.data() + i)) != LowerAsciiWord(LoadWord(b.data() + i))) {
-            return false;
+    const std::size_t n = a.size();
+    if (n < 8) {
+        for (std::size_t i = 0; i < n; ++i) {
+            if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
         }
+        return true;
     }
-    for (; i < a.size(); ++i) {
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    auto wordsEqual = [&a, &b](std::size_t at) {
+        return LowerAsciiWord(LoadWord(a.data() + at)) == LowerAsciiWord(LoadWord(b.data() + at));
+    };
+    for (std::size_t i = 0; i + 8 <= n; i += 8) {
+        if (!wordsEqual(i)) return false;
     }
-    return true;
+    return wordsEqual(n - 8);
 }
 
 bool LikeMatch(std::string_view text, std::string_view pattern) {

@@ -117,6 +117,10 @@ TEST(TextMatchTest, FoldedEqualIsEqualityOfTheFolds) {
         {"ART-1000000X", "ART-1000000Y", false},
         {"Artikel 1 Standardausfuehrung", "ARTIKEL 1 STANDARDAUSFUEHRUNG", true},
         {"Artikel 1 Standardausfuehrung", "ARTIKEL 1 STANDARDAUSFUEHRUNx", false},
+        {"ABCDEFGH", "abcdefgh", true},
+        {"ABCDEFGH", "abcdefgi", false},
+        {"ABCDEFGHIJKLMNOP", "abcdefghijklmnop", true},
+        {"ABCDEFGHIJKLMNOP", "abcdefghijklmnoq", false},
         {"abc", "abcd", false},
         {"@[`{", "@[`{", true},  // the neighbours of the letters do not fold
         {"@", "`", false},
