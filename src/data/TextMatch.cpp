@@ -17,55 +17,97 @@ constexpr CaseFoldEntry kCaseFold[] = {
 #include "data/CaseFoldTable.inc"
 };
 
-// Eight bytes at a time for the ASCII runs that make up most texts.
-constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-constexpr std::uint64_t kEachByte = 0x0101010101010101u;
+// Four or eight bytes at a time for the ASCII runs that make up most texts.
+template <class Word>
+constexpr Word kEachByte = static_cast<Word>(~Word{0}) / 0xFF;
+template <class Word>
+constexpr Word kHighBits = kEachByte<Word> * 0x80;
 
-std::uint64_t LoadWord(const char* p) noexcept {
-    std::uint64_t w = 0;
+template <class Word>
+Word LoadWord(const char* p) noexcept {
+    Word w = 0;
     std::memcpy(&w, p, sizeof w);
     return w;
 }
 
-// Lower case of eight ASCII bytes: a byte gets 0x20 added when it lies in
+// Lower case of ASCII bytes in a word: a byte gets 0x20 added when it lies in
 // 'A'..'Z'. Bytes below 0x80 never carry into their neighbours here.
-std::uint64_t LowerAsciiWord(std::uint64_t w) noexcept {
-    const std::uint64_t atLeastA = w + (0x80 - 'A') * kEachByte;
-    const std::uint64_t aboveZ = w + (0x80 - 'Z' - 1) * kEachByte;
-    return w | (((atLeastA & ~aboveZ) & kHighBits) >> 2);
+template <class Word>
+Word LowerAsciiWord(Word w) noexcept {
+    const Word atLeastA = w + (0x80 - 'A') * kEachByte<Word>;
+    const Word aboveZ = w + (0x80 - 'Z' - 1) * kEachByte<Word>;
+    return w | (((atLeastA & ~aboveZ) & kHighBits<Word>) >> 2);
 }
 
 char LowerAscii(char c) noexcept {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
 }
 
-// True when every byte is below 0x80. From eight bytes on, the last word
-// overlaps the one before it, so that no byte is read one at a time.
-bool IsAscii(std::string_view text) noexcept {
-    const std::size_t n = text.size();
-    if (n < 8) {
-        unsigned bits = 0;
-        for (char c : text) bits |= static_cast<unsigned char>(c);
-        return bits < 0x80;
+// Calls visit(offset) for words of Word covering n >= sizeof(Word) bytes, up
+// to the first false; the last word overlaps the one before it unless n is a
+// multiple of its size.
+template <class Word, class Visit>
+bool AllWords(std::size_t n, Visit&& visit) {
+    for (std::size_t i = 0; i + sizeof(Word) <= n; i += sizeof(Word)) {
+        if (!visit(i)) return false;
     }
-    std::uint64_t bits = LoadWord(text.data() + n - 8);
-    for (std::size_t i = 0; i + 8 <= n; i += 8) bits |= LoadWord(text.data() + i);
-    return (bits & kHighBits) == 0;
+    return n % sizeof(Word) == 0 || visit(n - sizeof(Word));
 }
 
-// Lower case of n ASCII bytes in place. Folding twice changes nothing, so the
-// last word may overlap the one before it.
-void LowerAsciiInPlace(char* p, std::size_t n) noexcept {
-    auto fold = [p](std::size_t at) {
-        const std::uint64_t lower = LowerAsciiWord(LoadWord(p + at));
-        std::memcpy(p + at, &lower, sizeof lower);
-    };
-    if (n < 8) {
-        for (std::size_t i = 0; i < n; ++i) p[i] = LowerAscii(p[i]);
-        return;
+// Calls visit(offset, Word{}) over n bytes with the widest word that fits,
+// byte(offset) one byte at a time only below four; true when no call said false.
+template <class Visit, class Byte>
+bool AllUnits(std::size_t n, Visit&& visit, Byte&& byte) {
+    if (n >= 8)
+        return AllWords<std::uint64_t>(n,
+                                       [&](std::size_t at) { return visit(at, std::uint64_t{}); });
+    if (n >= 4)
+        return AllWords<std::uint32_t>(n,
+                                       [&](std::size_t at) { return visit(at, std::uint32_t{}); });
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!byte(i)) return false;
     }
-    for (std::size_t i = 0; i + 8 <= n; i += 8) fold(i);
-    fold(n - 8);
+    return true;
+}
+
+// True when every byte is below 0x80.
+bool IsAscii(std::string_view text) noexcept {
+    const char* p = text.data();
+    return AllUnits(
+        text.size(),
+        [p](std::size_t at, auto word) {
+            using Word = decltype(word);
+            return (LoadWord<Word>(p + at) & kHighBits<Word>) == 0;
+        },
+        [p](std::size_t at) { return static_cast<unsigned char>(p[at]) < 0x80; });
+}
+
+// Lower case of n ASCII bytes in place. Folding twice changes nothing, so
+// words may overlap.
+void LowerAsciiInPlace(char* p, std::size_t n) noexcept {
+    AllUnits(
+        n,
+        [p](std::size_t at, auto word) {
+            using Word = decltype(word);
+            const Word lower = LowerAsciiWord(LoadWord<Word>(p + at));
+            std::memcpy(p + at, &lower, sizeof lower);
+            return true;
+        },
+        [p](std::size_t at) {
+            p[at] = LowerAscii(p[at]);
+            return true;
+        });
+}
+
+// True when the ASCII texts a and b of the same length are equal but for case.
+bool EqualIgnoringAsciiCase(const char* a, const char* b, std::size_t n) noexcept {
+    return AllUnits(
+        n,
+        [a, b](std::size_t at, auto word) {
+            using Word = decltype(word);
+            return LowerAsciiWord(LoadWord<Word>(a + at)) == LowerAsciiWord(LoadWord<Word>(b + at));
+        },
+        [a, b](std::size_t at) { return LowerAscii(a[at]) == LowerAscii(b[at]); });
 }
 
 // Invalid bytes become values outside Unicode, so that they only ever match
@@ -203,10 +245,11 @@ std::vector<PatternToken> Tokenize(std::string_view pattern) {
 std::size_t AsciiPrefixLength(std::string_view text) noexcept {
     if (IsAscii(text)) return text.size();
     std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        if ((LoadWord(text.data() + i) & kHighBits) != 0) break;
+    while (i + 8 <= text.size() &&
+           (LoadWord<std::uint64_t>(text.data() + i) & kHighBits<std::uint64_t>) == 0) {
+        i += 8;
     }
-    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+    while (static_cast<unsigned char>(text[i]) < 0x80) ++i;  // a high byte follows
     return i;
 }
 
@@ -223,6 +266,11 @@ void AppendCaseFold(std::string& out, std::string_view utf8) {
 }
 
 std::string CaseFold(std::string_view utf8) {
+    if (IsAscii(utf8)) {
+        std::string out(utf8);
+        LowerAsciiInPlace(out.data(), out.size());
+        return out;
+    }
     std::string out;
     out.reserve(utf8.size());
     AppendCaseFold(out, utf8);
@@ -233,21 +281,7 @@ bool FoldedEqual(std::string_view a, std::string_view b) {
     // Some characters beyond ASCII fold into ASCII (the Kelvin sign into "k"),
     // so only texts that are ASCII throughout compare byte by byte.
     if (!IsAscii(a) || !IsAscii(b)) return CaseFold(a) == CaseFold(b);
-    if (a.size() != b.size()) return false;
-    const std::size_t n = a.size();
-    if (n < 8) {
-        for (std::size_t i = 0; i < n; ++i) {
-            if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-        }
-        return true;
-    }
-    auto wordsEqual = [&a, &b](std::size_t at) {
-        return LowerAsciiWord(LoadWord(a.data() + at)) == LowerAsciiWord(LoadWord(b.data() + at));
-    };
-    for (std::size_t i = 0; i + 8 <= n; i += 8) {
-        if (!wordsEqual(i)) return false;
-    }
-    return wordsEqual(n - 8);
+    return a.size() == b.size() && EqualIgnoringAsciiCase(a.data(), b.data(), a.size());
 }
 
 bool LikeMatch(std::string_view text, std::string_view pattern) {

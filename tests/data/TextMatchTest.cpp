@@ -84,16 +84,17 @@ TEST(TextMatchTest, CharCountCountsCodePoints) {
 }
 
 TEST(TextMatchTest, CaseFoldOfEveryAsciiByteInEveryPlaceOfAWord) {
-    // Folding works on eight bytes at once; each byte must fold as on its own.
-    for (int c = 0; c < 0x80; ++c) {
-        const char expected =
-            c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : static_cast<char>(c);
-        for (std::size_t at : {0u, 5u, 7u, 8u, 12u}) {
-            std::string text(13, 'Q');
-            text[at] = static_cast<char>(c);
-            std::string folded(13, 'q');
-            folded[at] = expected;
-            ASSERT_EQ(CaseFold(text), folded) << c << " at " << at;
+    // Folding works on four or eight bytes at once; each byte must fold as on its own.
+    for (std::size_t length = 1; length <= 17; ++length) {
+        for (std::size_t at = 0; at < length; ++at) {
+            for (int c = 0; c < 0x80; ++c) {
+                std::string text(length, 'Q');
+                text[at] = static_cast<char>(c);
+                std::string folded(length, 'q');
+                folded[at] =
+                    c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : static_cast<char>(c);
+                ASSERT_EQ(CaseFold(text), folded) << c << " at " << at << " of " << length;
+            }
         }
     }
 }
@@ -117,6 +118,10 @@ TEST(TextMatchTest, FoldedEqualIsEqualityOfTheFolds) {
         {"ART-1000000X", "ART-1000000Y", false},
         {"Artikel 1 Standardausfuehrung", "ARTIKEL 1 STANDARDAUSFUEHRUNG", true},
         {"Artikel 1 Standardausfuehrung", "ARTIKEL 1 STANDARDAUSFUEHRUNx", false},
+        {"ABC", "abc", true},
+        {"ABC", "abd", false},
+        {"ABCDE", "abcde", true},
+        {"ABCDE", "abcdf", false},
         {"ABCDEFGH", "abcdefgh", true},
         {"ABCDEFGH", "abcdefgi", false},
         {"ABCDEFGHIJKLMNOP", "abcdefghijklmnop", true},
@@ -144,13 +149,17 @@ TEST(TextMatchTest, FoldedEqualIsEqualityOfTheFolds) {
 }
 
 TEST(TextMatchTest, FoldedEqualOfEveryAsciiPairInEveryPlaceOfAWord) {
-    for (int x = 0; x < 0x80; ++x) {
-        for (int y = 0; y < 0x80; ++y) {
-            for (std::size_t at : {3u, 7u, 9u}) {
-                std::string a(10, 'm'), b(10, 'M');
-                a[at] = static_cast<char>(x);
-                b[at] = static_cast<char>(y);
-                ASSERT_EQ(FoldedEqual(a, b), CaseFold(a) == CaseFold(b)) << x << " " << y;
+    const struct {
+        std::size_t length, at;
+    } places[] = {{1, 0}, {3, 1}, {6, 3}, {10, 7}, {10, 9}, {16, 12}};
+    for (const auto& place : places) {
+        for (int x = 0; x < 0x80; ++x) {
+            for (int y = 0; y < 0x80; ++y) {
+                std::string a(place.length, 'm'), b(place.length, 'M');
+                a[place.at] = static_cast<char>(x);
+                b[place.at] = static_cast<char>(y);
+                ASSERT_EQ(FoldedEqual(a, b), CaseFold(a) == CaseFold(b))
+                    << x << " " << y << " at " << place.at << " of " << place.length;
             }
         }
     }
@@ -165,6 +174,12 @@ TEST(TextMatchTest, AsciiPrefixLengthStopsAtTheFirstHighByte) {
         {"abc", 3},
         {"abcdefgh", 8},
         {"abcdefghijklmnopq", 17},
+        {"ab\xFF", 2},
+        {"abc\xFF", 3},
+        {"\xFF"
+         "bcd",
+         0},
+        {"abcde\xFF", 5},
         {"abcdefg\xC3\xA4", 7},
         {"abcdefgh\xC3\xA4", 8},
         {"abcdefghi\xFF", 9},
