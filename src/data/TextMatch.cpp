@@ -43,71 +43,67 @@ char LowerAscii(char c) noexcept {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
 }
 
-// Calls visit(offset) for words of Word covering n >= sizeof(Word) bytes, up
-// to the first false; the last word overlaps the one before it unless n is a
-// multiple of its size.
-template <class Word, class Visit>
-bool AllWords(std::size_t n, Visit&& visit) {
-    for (std::size_t i = 0; i + sizeof(Word) <= n; i += sizeof(Word)) {
-        if (!visit(i)) return false;
-    }
-    return n % sizeof(Word) == 0 || visit(n - sizeof(Word));
-}
-
-// Calls visit(offset, Word{}) over n bytes with the widest word that fits,
-// byte(offset) one byte at a time only below four; true when no call said false.
-template <class Visit, class Byte>
-bool AllUnits(std::size_t n, Visit&& visit, Byte&& byte) {
-    if (n >= 8)
-        return AllWords<std::uint64_t>(n,
-                                       [&](std::size_t at) { return visit(at, std::uint64_t{}); });
-    if (n >= 4)
-        return AllWords<std::uint32_t>(n,
-                                       [&](std::size_t at) { return visit(at, std::uint32_t{}); });
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!byte(i)) return false;
-    }
-    return true;
+// From four bytes on, a text is covered by words from its start and one word
+// that ends with its last byte, overlapping the one before it unless the
+// length is a multiple of the word size.
+template <class Word>
+void StoreWord(char* p, Word w) noexcept {
+    std::memcpy(p, &w, sizeof w);
 }
 
 // True when every byte is below 0x80.
 bool IsAscii(std::string_view text) noexcept {
     const char* p = text.data();
-    return AllUnits(
-        text.size(),
-        [p](std::size_t at, auto word) {
-            using Word = decltype(word);
-            return (LoadWord<Word>(p + at) & kHighBits<Word>) == 0;
-        },
-        [p](std::size_t at) { return static_cast<unsigned char>(p[at]) < 0x80; });
+    const std::size_t n = text.size();
+    if (n >= 8) {
+        std::uint64_t bits = LoadWord<std::uint64_t>(p + n - 8);
+        for (std::size_t i = 0; i + 8 < n; i += 8) bits |= LoadWord<std::uint64_t>(p + i);
+        return (bits & kHighBits<std::uint64_t>) == 0;
+    }
+    if (n >= 4) {
+        const std::uint32_t bits = LoadWord<std::uint32_t>(p) | LoadWord<std::uint32_t>(p + n - 4);
+        return (bits & kHighBits<std::uint32_t>) == 0;
+    }
+    unsigned bits = 0;
+    for (std::size_t i = 0; i < n; ++i) bits |= static_cast<unsigned char>(p[i]);
+    return bits < 0x80;
 }
 
-// Lower case of n ASCII bytes in place. Folding twice changes nothing, so
-// words may overlap.
+// Lower case of n ASCII bytes in place. Folding twice changes nothing, so the
+// last word may overlap the one before it.
 void LowerAsciiInPlace(char* p, std::size_t n) noexcept {
-    AllUnits(
-        n,
-        [p](std::size_t at, auto word) {
-            using Word = decltype(word);
-            const Word lower = LowerAsciiWord(LoadWord<Word>(p + at));
-            std::memcpy(p + at, &lower, sizeof lower);
-            return true;
-        },
-        [p](std::size_t at) {
-            p[at] = LowerAscii(p[at]);
-            return true;
-        });
+    if (n >= 8) {
+        const std::uint64_t last = LowerAsciiWord(LoadWord<std::uint64_t>(p + n - 8));
+        for (std::size_t i = 0; i + 8 < n; i += 8) {
+            StoreWord(p + i, LowerAsciiWord(LoadWord<std::uint64_t>(p + i)));
+        }
+        StoreWord(p + n - 8, last);
+    } else if (n >= 4) {
+        const std::uint32_t last = LowerAsciiWord(LoadWord<std::uint32_t>(p + n - 4));
+        StoreWord(p, LowerAsciiWord(LoadWord<std::uint32_t>(p)));
+        StoreWord(p + n - 4, last);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) p[i] = LowerAscii(p[i]);
+    }
 }
 
-// True when the ASCII texts a and b of the same length are equal but for case.
+// True when the ASCII texts a and b of length n are equal but for case.
 bool EqualIgnoringAsciiCase(const char* a, const char* b, std::size_t n) noexcept {
-    return AllUnits(
-        n,
-        [a, b](std::size_t at, auto word) {
-            using Word = decltype(word);
-            return LowerAsciiWord(LoadWord<Word>(a + at)) == LowerAsciiWord(LoadWord<Word>(b + at));
-        },
-        [a, b](std::size_t at) { return LowerAscii(a[at]) == LowerAscii(b[at]); });
+    auto same = [a, b](std::size_t at, auto word) {
+        using Word = decltype(word);
+        return LowerAsciiWord(LoadWord<Word>(a + at)) == LowerAsciiWord(LoadWord<Word>(b + at));
+    };
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8) {
+            if (!same(i, std::uint64_t{})) return false;
+        }
+        return same(n - 8, std::uint64_t{});
+    }
+    if (n >= 4) return same(0, std::uint32_t{}) && same(n - 4, std::uint32_t{});
+    for (std::size_t i = 0; i < n; ++i) {
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    }
+    return true;
 }
 
 // Invalid bytes become values outside Unicode, so that they only ever match
