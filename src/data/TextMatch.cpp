@@ -30,6 +30,11 @@ Word LoadWord(const char* p) noexcept {
     return w;
 }
 
+template <class Word>
+void StoreWord(char* p, Word w) noexcept {
+    std::memcpy(p, &w, sizeof w);
+}
+
 // Lower case of ASCII bytes in a word: a byte gets 0x20 added when it lies in
 // 'A'..'Z'. Bytes below 0x80 never carry into their neighbours here.
 template <class Word>
@@ -46,10 +51,6 @@ char LowerAscii(char c) noexcept {
 // From four bytes on, a text is covered by words from its start and one word
 // that ends with its last byte, overlapping the one before it unless the
 // length is a multiple of the word size.
-template <class Word>
-void StoreWord(char* p, Word w) noexcept {
-    std::memcpy(p, &w, sizeof w);
-}
 
 // True when every byte is below 0x80.
 bool IsAscii(std::string_view text) noexcept {
