@@ -9,26 +9,31 @@ namespace {
 
 using data::Value;
 
-// Yes/No as the number it stands for, so that true equals -1.
-Value AsNumber(const Value& v) {
-    if (v.kind() == Value::Kind::Boolean) return Value::Int16(v.AsBool() ? -1 : 0);
-    return v;
+bool IsNumeric(const Value& v) {
+    return v.IsNumber() || v.kind() == Value::Kind::Boolean;
+}
+
+// Equal by their exact decimal values, so 3, 3.0 and currency 3 are; Yes/No
+// stands for its number, so that true equals -1.
+bool NumbersEqual(const Value& a, const Value& b) {
+    if (a.kind() == Value::Kind::Boolean) return NumbersEqual(Value::Int16(a.AsBool() ? -1 : 0), b);
+    if (b.kind() == Value::Kind::Boolean) return NumbersEqual(a, Value::Int16(b.AsBool() ? -1 : 0));
+    return data::sql::KeysEqual(a, b);
 }
 
 }  // namespace
 
 bool ValuesUnequal(const Value& target, const Value& import) {
     if (target.IsNull() || import.IsNull()) return false;
-    if ((target.IsNumber() || target.kind() == Value::Kind::Boolean) &&
-        (import.IsNumber() || import.kind() == Value::Kind::Boolean)) {
-        // The exact decimal value, so 3, 3.0 and currency 3 are equal.
-        return data::sql::EqualityKey(AsNumber(target)) != data::sql::EqualityKey(AsNumber(import));
-    }
+    if (IsNumeric(target) && IsNumeric(import)) return !NumbersEqual(target, import);
     if (target.kind() == Value::Kind::Date && import.kind() == Value::Kind::Date) {
         return target.AsDate().days != import.AsDate().days;
     }
     if (target.kind() == Value::Kind::Bytes && import.kind() == Value::Kind::Bytes) {
         return target.AsBytes() != import.AsBytes();
+    }
+    if (target.kind() == Value::Kind::Text && import.kind() == Value::Kind::Text) {
+        return target.AsText() != import.AsText();
     }
     return data::ToText(target) != data::ToText(import);
 }

@@ -590,24 +590,63 @@ std::string FloatKey(F f) {
     return CanonicalDecimal(std::string_view(buffer, r.ptr - buffer)).value_or("nan");
 }
 
-std::string CurrencyKey(std::int64_t scaled) {
+void AppendInteger(std::string& out, std::int64_t i) {
+    char buffer[24];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, i);
+    out.append(buffer, r.ptr);
+}
+
+// The canonical decimal text of scaled / 10000, as CanonicalDecimal writes it.
+void AppendCurrencyKey(std::string& out, std::int64_t scaled) {
     const bool negative = scaled < 0;
     const std::uint64_t u = negative ? std::uint64_t{0} - static_cast<std::uint64_t>(scaled)
                                      : static_cast<std::uint64_t>(scaled);
-    std::string fraction = std::to_string(u % 10000);
-    fraction.insert(0, 4 - fraction.size(), '0');
-    return *CanonicalDecimal((negative ? "-" : "") + std::to_string(u / 10000) + "." + fraction);
+    if (negative) out += '-';
+    char buffer[24];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, u / 10000);
+    out.append(buffer, r.ptr);
+    auto fraction = static_cast<unsigned>(u % 10000);
+    if (fraction == 0) return;
+    char digits[4];
+    for (int i = 3; i >= 0; --i) {
+        digits[i] = static_cast<char>('0' + fraction % 10);
+        fraction /= 10;
+    }
+    std::size_t length = 4;
+    while (digits[length - 1] == '0') --length;
+    out += '.';
+    out.append(digits, length);
+}
+
+// Dates far outside any calendar are keyed by their number of days.
+bool HasSecondsKey(double days) {
+    return std::isfinite(days) && std::fabs(days) <= 1e8;
 }
 
 // Whole seconds since 30.12.1899. Before that day the fraction still counts
 // forward from midnight, so the day and the time are taken apart first.
-std::string DateKey(double days) {
-    if (!std::isfinite(days) || std::fabs(days) > 1e8) return FloatKey(days);
+// Requires HasSecondsKey(days).
+std::int64_t DateSeconds(double days) {
     double whole = 0;
     const double fraction = std::modf(days, &whole);
-    const auto seconds = static_cast<std::int64_t>(whole) * 86400 +
-                         static_cast<std::int64_t>(std::llround(std::fabs(fraction) * 86400.0));
-    return std::to_string(seconds);
+    return static_cast<std::int64_t>(whole) * 86400 +
+           static_cast<std::int64_t>(std::llround(std::fabs(fraction) * 86400.0));
+}
+
+bool IsIntegerKind(Value::Kind k) {
+    using K = Value::Kind;
+    return k == K::Byte || k == K::Int16 || k == K::Int32 || k == K::Int64;
+}
+
+// The number an integer or currency value stands for, times 10000; nullopt
+// for other kinds and for integers whose scaled value overflows (no
+// currency can equal them).
+std::optional<std::int64_t> ScaledExactly(const Value& v) {
+    if (v.kind() == Value::Kind::Currency) return v.AsCurrency().scaled;
+    if (!IsIntegerKind(v.kind())) return std::nullopt;
+    const std::int64_t i = v.IntegerValue();
+    if (i > INT64_MAX / 10000 || i < INT64_MIN / 10000) return std::nullopt;
+    return i * 10000;
 }
 
 }  // namespace
@@ -638,48 +677,107 @@ Value ConditionValue(const Condition& condition, const FieldInfo& column) {
 
 bool Meets(const Value& columnValue, Condition::Op op, const Value& literalValue) {
     if (columnValue.IsNull() || literalValue.IsNull()) return false;
-    if (op == Condition::Op::Equal) return EqualityKey(columnValue) == EqualityKey(literalValue);
-    const std::string pattern =
-        literalValue.kind() == Value::Kind::Text ? literalValue.AsText() : ToText(literalValue);
-    return LikeMatch(ToText(columnValue), pattern);
+    if (op == Condition::Op::Equal) return KeysEqual(columnValue, literalValue);
+    std::string shown;
+    if (columnValue.kind() != Value::Kind::Text) shown = ToText(columnValue);
+    const std::string_view text =
+        columnValue.kind() == Value::Kind::Text ? std::string_view(columnValue.AsText()) : shown;
+    if (literalValue.kind() == Value::Kind::Text) return LikeMatch(text, literalValue.AsText());
+    return LikeMatch(text, ToText(literalValue));
 }
 
 std::string EqualityKey(const Value& v) {
     using K = Value::Kind;
+    std::string key;
     switch (v.kind()) {
         case K::Null:
-            return "";
+            break;
         case K::Text:
-            return "T" + CaseFold(v.AsText());
+            key.reserve(1 + v.AsText().size());
+            key += 'T';
+            AppendCaseFold(key, v.AsText());
+            break;
         case K::Boolean:
-            return v.AsBool() ? "B1" : "B0";
+            key = v.AsBool() ? "B1" : "B0";
+            break;
         case K::Byte:
         case K::Int16:
         case K::Int32:
         case K::Int64:
-            return "N" + std::to_string(v.IntegerValue());
+            key += 'N';
+            AppendInteger(key, v.IntegerValue());
+            break;
         case K::Single:
-            return "N" + FloatKey(v.AsSingle());
+            key += 'N';
+            key += FloatKey(v.AsSingle());
+            break;
         case K::Double:
-            return "N" + FloatKey(v.AsDouble());
+            key += 'N';
+            key += FloatKey(v.AsDouble());
+            break;
         case K::Currency:
-            return "N" + CurrencyKey(v.AsCurrency().scaled);
+            key += 'N';
+            AppendCurrencyKey(key, v.AsCurrency().scaled);
+            break;
         case K::Decimal:
-            return "N" + CanonicalDecimal(v.AsDecimal().text).value_or(v.AsDecimal().text);
-        case K::Date:
-            return "D" + DateKey(v.AsDate().days);
+            key += 'N';
+            key += CanonicalDecimal(v.AsDecimal().text).value_or(v.AsDecimal().text);
+            break;
+        case K::Date: {
+            const double days = v.AsDate().days;
+            key += 'D';
+            if (HasSecondsKey(days)) {
+                AppendInteger(key, DateSeconds(days));
+            } else {
+                key += FloatKey(days);
+            }
+            break;
+        }
         case K::Guid: {
-            std::string g = v.AsGuid().text;
-            for (char& c : g)
-                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-            return "G" + g;
+            const std::string& g = v.AsGuid().text;
+            key.reserve(1 + g.size());
+            key += 'G';
+            for (char c : g) key += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+            break;
         }
         case K::Bytes: {
             const Bytes& b = v.AsBytes();
-            return "X" + std::string(b.begin(), b.end());
+            key.reserve(1 + b.size());
+            key += 'X';
+            key.append(b.begin(), b.end());
+            break;
         }
     }
-    return "";
+    return key;
+}
+
+bool KeysEqual(const Value& a, const Value& b) {
+    using K = Value::Kind;
+    const K ka = a.kind();
+    const K kb = b.kind();
+    if (ka == K::Text && kb == K::Text) return FoldedEqual(a.AsText(), b.AsText());
+    if ((IsIntegerKind(ka) || ka == K::Currency) && (IsIntegerKind(kb) || kb == K::Currency)) {
+        if (IsIntegerKind(ka) && IsIntegerKind(kb)) return a.IntegerValue() == b.IntegerValue();
+        const auto sa = ScaledExactly(a);
+        const auto sb = ScaledExactly(b);
+        // An integer too large to scale is beyond every currency.
+        return sa && sb && *sa == *sb;
+    }
+    // Shortest texts of finite floating values are equal exactly when the values are.
+    if (ka == K::Double && kb == K::Double && std::isfinite(a.AsDouble()) &&
+        std::isfinite(b.AsDouble())) {
+        return a.AsDouble() == b.AsDouble();
+    }
+    if (ka == K::Single && kb == K::Single && std::isfinite(a.AsSingle()) &&
+        std::isfinite(b.AsSingle())) {
+        return a.AsSingle() == b.AsSingle();
+    }
+    if (ka == K::Date && kb == K::Date && HasSecondsKey(a.AsDate().days) &&
+        HasSecondsKey(b.AsDate().days)) {
+        return DateSeconds(a.AsDate().days) == DateSeconds(b.AsDate().days);
+    }
+    if (ka == K::Boolean && kb == K::Boolean) return a.AsBool() == b.AsBool();
+    return EqualityKey(a) == EqualityKey(b);
 }
 
 }  // namespace feldwerk::data::sql

@@ -81,4 +81,8 @@ bool Meets(const Value& columnValue, Condition::Op op, const Value& literalValue
 // hash it to answer "=" look-ups. Requires a non-Null value.
 std::string EqualityKey(const Value& v);
 
+// EqualityKey(a) == EqualityKey(b), without building the keys for texts,
+// integers, currency, floating values and dates of the same kind.
+bool KeysEqual(const Value& a, const Value& b);
+
 }  // namespace feldwerk::data::sql

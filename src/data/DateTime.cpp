@@ -142,6 +142,31 @@ bool ReadTime(std::string_view s, std::size_t pos, CivilTime& t) {
     return pos == s.size();
 }
 
+// The fields of exactly "YYYY-MM-DD HH:MM:SS", the form dates are stored in,
+// read at their fixed places; nullopt for any other text.
+std::optional<CivilTime> ReadStoredForm(std::string_view s) {
+    if (s.size() != 19 || s[4] != '-' || s[7] != '-' || s[10] != ' ' || s[13] != ':' ||
+        s[16] != ':') {
+        return std::nullopt;
+    }
+    bool digits = true;
+    auto twoDigits = [&s, &digits](std::size_t at) {
+        const unsigned high = static_cast<unsigned char>(s[at]) - unsigned{'0'};
+        const unsigned low = static_cast<unsigned char>(s[at + 1]) - unsigned{'0'};
+        digits = digits && high <= 9 && low <= 9;
+        return static_cast<int>(high * 10 + low);
+    };
+    CivilTime t;
+    t.year = twoDigits(0) * 100 + twoDigits(2);
+    t.month = twoDigits(5);
+    t.day = twoDigits(8);
+    t.hour = twoDigits(11);
+    t.minute = twoDigits(14);
+    t.second = twoDigits(17);
+    if (!digits) return std::nullopt;
+    return t;
+}
+
 }  // namespace
 
 std::optional<Date> DateFromCivil(const CivilTime& t) {
@@ -224,6 +249,7 @@ std::optional<Date> ParseGermanDate(std::string_view text) {
 }
 
 std::optional<Date> ParseIsoDate(std::string_view text) {
+    if (const std::optional<CivilTime> stored = ReadStoredForm(text)) return DateFromCivil(*stored);
     CivilTime t{};
     std::size_t pos = 0;
     if (!ReadDigits(text, pos, 4, t.year) || !Expect(text, pos, '-') ||

@@ -60,10 +60,15 @@ std::optional<DecimalParts> ParseDecimal(std::string_view text) {
         parts.negative = text[pos] == '-';
         ++pos;
     }
-    while (pos < text.size() && IsDigit(text[pos])) parts.intDigits += text[pos++];
+    auto digitRun = [&text, &pos] {
+        const std::size_t begin = pos;
+        while (pos < text.size() && IsDigit(text[pos])) ++pos;
+        return text.substr(begin, pos - begin);
+    };
+    parts.intDigits = digitRun();
     if (pos < text.size() && (text[pos] == '.' || text[pos] == ',')) {
         ++pos;
-        while (pos < text.size() && IsDigit(text[pos])) parts.fracDigits += text[pos++];
+        parts.fracDigits = digitRun();
     }
     if (pos != text.size() || (parts.intDigits.empty() && parts.fracDigits.empty())) {
         return std::nullopt;
@@ -117,6 +122,17 @@ std::optional<float> ToFloat(const DecimalParts& parts) {
 
 std::string FormatGeneral(double value, int precision, char point) {
     if (value == 0.0) return "0";  // also -0, which the platform shows as 0
+    // A whole number of at most `precision` digits is written as its digits.
+    constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (precision >= 0 && precision < static_cast<int>(std::size(kPowersOfTen)) &&
+        std::fabs(value) < kPowersOfTen[precision] && value == std::trunc(value)) {
+        std::array<char, 24> digits{};
+        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(),
+                                       static_cast<std::int64_t>(value))
+                             .ptr;
+        return std::string(digits.data(), end);
+    }
     std::array<char, 64> buf{};
     const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value,
                                          std::chars_format::general, precision);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "data/DataError.h"
 #include "data/DateTime.h"
@@ -13,9 +14,12 @@
 namespace feldwerk::data {
 namespace {
 
-std::string ColumnText(sqlite3_stmt* s, int i) {
+// The cell's text as SQLite holds it; valid until the statement steps on or
+// the cell is read in another form.
+std::string_view ColumnView(sqlite3_stmt* s, int i) {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
-    return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(s, i))) : std::string();
+    return p ? std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(s, i)))
+             : std::string_view();
 }
 
 Bytes ColumnBytes(sqlite3_stmt* s, int i) {
@@ -32,7 +36,7 @@ Value AsStored(sqlite3_stmt* s, int i) {
         case SQLITE_FLOAT:
             return Value::Double(sqlite3_column_double(s, i));
         case SQLITE_TEXT:
-            return Value::Text(ColumnText(s, i));
+            return Value::Text(std::string(ColumnView(s, i)));
         case SQLITE_BLOB:
             return Value::Blob(ColumnBytes(s, i));
         default:
@@ -40,8 +44,8 @@ Value AsStored(sqlite3_stmt* s, int i) {
     }
 }
 
-bool ValidUtf8(const std::string& t) {
-    std::size_t i = 0;
+bool ValidUtf8(std::string_view t) {
+    std::size_t i = AsciiPrefixLength(t);
     while (i < t.size()) {
         auto c = static_cast<unsigned char>(t[i]);
         std::size_t n = c < 0x80         ? 1
@@ -60,9 +64,10 @@ bool ValidUtf8(const std::string& t) {
 
 // Text cells written by other programs in a single-byte code page are read as
 // Latin-1 rather than passed on as broken UTF-8.
-std::string AsUtf8(std::string t) {
-    if (ValidUtf8(t)) return t;
+Value TextValue(std::string_view t) {
+    if (ValidUtf8(t)) return Value::Text(std::string(t));
     std::string out;
+    out.reserve(t.size() * 2);
     for (unsigned char c : t) {
         if (c < 0x80) {
             out += static_cast<char>(c);
@@ -71,7 +76,7 @@ std::string AsUtf8(std::string t) {
             out += static_cast<char>(0x80 | (c & 0x3F));
         }
     }
-    return out;
+    return Value::Text(std::move(out));
 }
 
 Value Converted(const Value& stored, int type) {
@@ -96,11 +101,13 @@ Value ReadCell(sqlite3_stmt* s, int i, const FieldInfo& column) {
     const int type = column.type;
     if (IsTextType(type)) {
         if (storage == SQLITE_BLOB) {
-            std::string t(reinterpret_cast<const char*>(sqlite3_column_blob(s, i)),
-                          static_cast<std::size_t>(sqlite3_column_bytes(s, i)));
-            return ValidUtf8(t) ? Value::Text(std::move(t)) : AsStored(s, i);
+            const auto* p = static_cast<const char*>(sqlite3_column_blob(s, i));
+            const std::string_view t =
+                p ? std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(s, i)))
+                  : std::string_view();
+            return ValidUtf8(t) ? Value::Text(std::string(t)) : AsStored(s, i);
         }
-        return Value::Text(AsUtf8(ColumnText(s, i)));
+        return TextValue(ColumnView(s, i));
     }
     switch (type) {
         case adtype::kLongVarBinary:
@@ -136,8 +143,8 @@ Value ReadCell(sqlite3_stmt* s, int i, const FieldInfo& column) {
                 return AsStored(s, i);
             }
             if (storage == SQLITE_TEXT) {
-                if (auto dec = MakeDecimal(ColumnText(s, i)))
-                    return Converted(Value::Dec(*dec), type);
+                if (auto dec = MakeDecimal(ColumnView(s, i)))
+                    return Converted(Value::Dec(std::move(*dec)), type);
             }
             return AsStored(s, i);
         case adtype::kNumeric:
@@ -151,14 +158,14 @@ Value ReadCell(sqlite3_stmt* s, int i, const FieldInfo& column) {
                 return AsStored(s, i);
             }
             if (storage == SQLITE_TEXT || storage == SQLITE_BLOB) {
-                if (auto dec = MakeDecimal(ColumnText(s, i))) return Value::Dec(*dec);
+                if (auto dec = MakeDecimal(ColumnView(s, i))) return Value::Dec(std::move(*dec));
             }
             return AsStored(s, i);
         case adtype::kDBTimeStamp:
             if (storage == SQLITE_TEXT) {
-                auto text = ColumnText(s, i);
+                const std::string_view text = ColumnView(s, i);
                 if (auto d = ParseIsoDate(text)) return Value::When(*d);
-                return Converted(Value::Text(std::move(text)), type);
+                return Converted(Value::Text(std::string(text)), type);
             }
             if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) {
                 return Value::When(DateFromJulianDay(sqlite3_column_double(s, i)));
@@ -166,7 +173,7 @@ Value ReadCell(sqlite3_stmt* s, int i, const FieldInfo& column) {
             return AsStored(s, i);
         case adtype::kGuid:
             if (storage == SQLITE_TEXT) {
-                if (auto g = MakeGuid(ColumnText(s, i))) return Value::Id(*g);
+                if (auto g = MakeGuid(ColumnView(s, i))) return Value::Id(std::move(*g));
             }
             return AsStored(s, i);
         default:

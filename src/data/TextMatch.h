@@ -11,6 +11,17 @@ namespace feldwerk::data {
 // bytes are kept as they are). Equal texts under "=" have equal folds.
 std::string CaseFold(std::string_view utf8);
 
+// Appends CaseFold(utf8) to out, so that a key can be built in one buffer.
+// utf8 must not lie within out.
+void AppendCaseFold(std::string& out, std::string_view utf8);
+
+// True exactly when CaseFold(a) == CaseFold(b); plain ASCII texts are compared
+// in place, without building the folds.
+bool FoldedEqual(std::string_view a, std::string_view b);
+
+// The number of leading bytes below 0x80 (all of them for plain ASCII).
+std::size_t AsciiPrefixLength(std::string_view text) noexcept;
+
 // True when text matches an Access LIKE pattern ("%" any run, "_" one
 // character), compared without regard to letter case.
 bool LikeMatch(std::string_view text, std::string_view pattern);

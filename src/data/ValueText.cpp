@@ -32,7 +32,27 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+// Below 2^39 neighbouring doubles lie at most 2^-14 apart, so the reals that
+// read back as one double span less than 0.0001 and hold at most one multiple
+// of 0.0001. When that multiple reads back as d, it is also the shortest text
+// of d: any shorter text would need a digit beyond the fourth decimal.
+constexpr double kExactCurrencyLimit = 549755813888.0;  // 2^39
+
+// The currency of d without the decimal text, or nullopt when d is not the
+// double nearest to a multiple of 0.0001 within the limit.
+std::optional<Currency> CurrencyByArithmetic(double d) {
+    if (!(std::fabs(d) < kExactCurrencyLimit)) return std::nullopt;
+    const double product = d * static_cast<double>(kCurrencyFactor);
+    // The rounding of the guess may be off by one; the check below catches it.
+    const auto k = static_cast<std::int64_t>(product < 0 ? product - 0.5 : product + 0.5);
+    // k is below 2^53, so it and the quotient are exact up to the one rounding
+    // that reading the text k / 10000 would do as well.
+    if (static_cast<double>(k) / static_cast<double>(kCurrencyFactor) != d) return std::nullopt;
+    return Currency{k};
+}
+
 std::optional<Currency> CurrencyFromDoubleChecked(double d) {
+    if (const auto fast = CurrencyByArithmetic(d)) return fast;
     if (!std::isfinite(d)) return std::nullopt;
     // Rounding the shortest decimal text of d (not d * 10000) keeps what the
     // double was meant to be: 0.1 + 0.2 is 0.3000, 1.00005 a tie.

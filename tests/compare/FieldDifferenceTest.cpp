@@ -61,5 +61,45 @@ TEST(ValuesUnequalTest, ComparesNumbersOfDifferentKindsByValue) {
     EXPECT_FALSE(ValuesUnequal(Value::Null(), Value::Text("x")));
 }
 
+struct UnequalCase {
+    const char* label;
+    Value target;
+    Value import;
+    bool unequal;
+};
+
+class ValuesUnequalTest : public ::testing::TestWithParam<UnequalCase> {};
+
+TEST_P(ValuesUnequalTest, ComparesAsTheComparisonWindowDoes) {
+    const auto& c = GetParam();
+    EXPECT_EQ(ValuesUnequal(c.target, c.import), c.unequal);
+    EXPECT_EQ(ValuesUnequal(c.import, c.target), c.unequal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ValuesUnequalTest,
+    ::testing::Values(
+        UnequalCase{"YesAsMinusOne", Value::Boolean(true), Value::Int32(-1), false},
+        UnequalCase{"NoAsZero", Value::Boolean(false), Value::Money({0}), false},
+        UnequalCase{"YesAsCurrency", Value::Boolean(true), Value::Money({-10000}), false},
+        UnequalCase{"YesAgainstOne", Value::Boolean(true), Value::Int32(1), true},
+        UnequalCase{"YesAgainstNo", Value::Boolean(true), Value::Boolean(false), true},
+        UnequalCase{"CurrencyCents", Value::Money({12345}), Value::Money({12346}), true},
+        UnequalCase{"CurrencyAsDouble", Value::Money({3700}), Value::Double(0.37), false},
+        UnequalCase{"BigIntegerAgainstDouble", Value::Int64(9007199254740993),
+                    Value::Double(9007199254740992.0), true},
+        UnequalCase{"SingleAgainstItsDecimal", Value::Single(0.1f), Value::Dec({"0.1"}), false},
+        UnequalCase{"TextsExactly", Value::Text("Artikel 1"), Value::Text("Artikel 1"), false},
+        UnequalCase{"TrailingBlank", Value::Text("Artikel 1"), Value::Text("Artikel 1 "), true},
+        UnequalCase{"TextUmlautCase", Value::Text("Ärger"), Value::Text("ärger"), true},
+        UnequalCase{"NumberAgainstItsText", Value::Int32(3), Value::Text("3"), false},
+        UnequalCase{"CurrencyAgainstItsText", Value::Money({125000}), Value::Text("12,5"), false},
+        UnequalCase{"YesAgainstItsText", Value::Boolean(true), Value::Text("Wahr"), false},
+        UnequalCase{"DateAgainstItsText", Value::When({38018.5}),
+                    Value::Text("01.02.2004 12:00:00"), false},
+        UnequalCase{"DatesToTheFraction", Value::When({38018.5}), Value::When({38018.5 + 1e-9}),
+                    true}),
+    [](const auto& info) { return info.param.label; });
+
 }  // namespace
 }  // namespace feldwerk::compare

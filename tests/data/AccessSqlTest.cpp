@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -496,6 +498,114 @@ INSTANTIATE_TEST_SUITE_P(
                                  Value::Id({"{0a1b2c3d-0000-1111-2222-33334444aaaa}"}), true},
                     EqualityCase{Value::Blob({1, 2}), Value::Blob({1, 2}), true},
                     EqualityCase{Value::Blob({1, 2}), Value::Blob({1, 2, 0}), false}));
+
+TEST_P(Equality, KeysEqualAgreesWithTheKeys) {
+    const EqualityCase& c = GetParam();
+    EXPECT_EQ(KeysEqual(c.a, c.b), c.equal);
+    EXPECT_EQ(KeysEqual(c.b, c.a), c.equal);
+}
+
+const double kInf = std::numeric_limits<double>::infinity();
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Where comparing in place meets building the keys.
+INSTANTIATE_TEST_SUITE_P(
+    Boundaries, Equality,
+    testing::Values(
+        EqualityCase{Value::Text("Straße"), Value::Text("STRASSE"), true},
+        EqualityCase{Value::Text("\xE2\x84\xAA"), Value::Text("k"), true},  // Kelvin sign
+        EqualityCase{Value::Text("ART-10000000"), Value::Text("art-10000000"), true},
+        EqualityCase{Value::Text("ART-10000000"), Value::Text("art-10000001"), false},
+        EqualityCase{Value::Int64(922337203685477), Value::Money({9223372036854770000}), true},
+        EqualityCase{Value::Int64(INT64_MAX), Value::Money({INT64_MAX}), false},
+        EqualityCase{Value::Int64(INT64_MIN), Value::Money({INT64_MIN}), false},
+        EqualityCase{Value::Int64(INT64_MIN), Value::Int16(0), false},
+        EqualityCase{Value::Money({30001}), Value::Int32(3), false},
+        EqualityCase{Value::Money({-30000}), Value::Byte(253), false},
+        EqualityCase{Value::Boolean(true), Value::Int16(-1), false},
+        EqualityCase{Value::Double(-0.0), Value::Double(0.0), true},
+        EqualityCase{Value::Single(-0.0f), Value::Single(0.0f), true},
+        EqualityCase{Value::Single(0.1f), Value::Double(0.1), true},  // by their shortest texts
+        EqualityCase{Value::Double(kNaN), Value::Double(kNaN), true},
+        EqualityCase{Value::Double(kNaN), Value::Single(std::numeric_limits<float>::quiet_NaN()),
+                     true},
+        EqualityCase{Value::Double(kInf), Value::Double(kInf), true},
+        EqualityCase{Value::Double(kInf), Value::Double(-kInf), false},
+        EqualityCase{Value::When({1e9}), Value::When({1e9}), true},
+        EqualityCase{Value::When({1e9}), Value::When({1e9 + 0.5}), false},
+        EqualityCase{Value::When({1e8 - 0.5}), Value::When({1e8 - 0.5 + 0.4 * kSecond}), true},
+        // Beyond 1e8 days a date is keyed by its number, not its second.
+        EqualityCase{Value::When({1e8}), Value::When({std::nextafter(1e8, 2e8)}), false},
+        EqualityCase{Value::When({kNaN}), Value::When({kNaN}), true}));
+
+// Every pair of a mixed set of values, compared in place and by their keys.
+TEST(KeysEqualTest, AgreesWithTheKeysForEveryPair) {
+    const std::vector<Value> values = {
+        Value::Text(""),
+        Value::Text("3"),
+        Value::Text("abcdefghij"),
+        Value::Text("ABCDEFGHIJ"),
+        Value::Text("ABCDEFGHIj "),
+        Value::Text("größe"),
+        Value::Text("GRÖSSE"),
+        Value::Text("A\xFF"),
+        Value::Text("a\xFF"),
+        Value::Boolean(true),
+        Value::Boolean(false),
+        Value::Byte(0),
+        Value::Byte(3),
+        Value::Int16(-1),
+        Value::Int16(3),
+        Value::Int32(3),
+        Value::Int32(-3),
+        Value::Int64(922337203685477),
+        Value::Int64(922337203685478),
+        Value::Int64(INT64_MAX),
+        Value::Int64(INT64_MIN),
+        Value::Money({0}),
+        Value::Money({30000}),
+        Value::Money({-30000}),
+        Value::Money({1000}),
+        Value::Money({9223372036854770000}),
+        Value::Money({INT64_MAX}),
+        Value::Money({INT64_MIN}),
+        Value::Double(0.0),
+        Value::Double(-0.0),
+        Value::Double(3.0),
+        Value::Double(0.1),
+        Value::Double(0.1 + 0.2),
+        Value::Double(1e20),
+        Value::Double(kNaN),
+        Value::Double(kInf),
+        Value::Double(-kInf),
+        Value::Single(3.0f),
+        Value::Single(0.1f),
+        Value::Single(-0.0f),
+        Value::Single(std::numeric_limits<float>::infinity()),
+        Value::Dec({"3"}),
+        Value::Dec({"0.1"}),
+        Value::Dec({"100000000000000000000"}),
+        Value::When({kFeb1st2004 + 0.5}),
+        Value::When({kFeb1st2004 + 0.5 + 0.4 * kSecond}),
+        Value::When({kFeb1st2004 + 0.5 + 0.6 * kSecond}),
+        Value::When({-0.5}),
+        Value::When({0.5}),
+        Value::When({1e8}),
+        Value::When({1e8 + kSecond}),
+        Value::When({1e9}),
+        Value::When({kNaN}),
+        Value::Id({"{0A1B2C3D-0000-1111-2222-33334444AAAA}"}),
+        Value::Id({"{0a1b2c3d-0000-1111-2222-33334444aaaa}"}),
+        Value::Blob({}),
+        Value::Blob({'3'}),
+    };
+    for (const Value& a : values) {
+        for (const Value& b : values) {
+            EXPECT_EQ(KeysEqual(a, b), EqualityKey(a) == EqualityKey(b))
+                << Plain(EqualityKey(a)) << " vs " << Plain(EqualityKey(b));
+        }
+    }
+}
 
 TEST(MeetsTest, NullNeverMeets) {
     EXPECT_FALSE(Meets(Value::Null(), Op::Equal, Value::Null()));

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace feldwerk::data {
 namespace {
@@ -155,6 +157,46 @@ TEST(DateTimeTest, RefusesOtherTexts) {
     for (const char* text : cases) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(ParseIsoDate(text).has_value());
+    }
+}
+
+// The stored form "YYYY-MM-DD HH:MM:SS" is read on a shorter way; written
+// with "T" it takes the general one, which must give the same.
+std::optional<Date> ReadTheGeneralWay(std::string text) {
+    if (text.size() == 19 && text[10] == ' ') text[10] = 'T';
+    return ParseIsoDate(text);
+}
+
+TEST(DateTimeTest, TheStoredFormReadsAsEveryOtherForm) {
+    const struct {
+        const char* text;
+        bool valid;
+    } cases[] = {
+        {"2004-02-01 13:45:10", true},  {"1899-12-30 00:00:00", true},
+        {"1899-12-29 06:00:00", true},  {"0100-01-01 00:00:00", true},
+        {"9999-12-31 23:59:59", true},  {"2024-02-29 12:00:00", true},
+        {"2023-02-29 12:00:00", false}, {"2004-00-01 13:45:10", false},
+        {"2004-13-01 13:45:10", false}, {"2004-02-00 13:45:10", false},
+        {"2004-04-31 13:45:10", false}, {"2004-02-01 24:00:00", false},
+        {"2004-02-01 13:60:10", false}, {"2004-02-01 13:45:60", false},
+        {"0099-12-31 23:59:59", false}, {"2004-02-01 13:45:1x", false},
+        {"2004/02/01 13:45:10", false}, {"2004-02-01 13-45-10", false},
+        {"+004-02-01 13:45:10", false}, {"2004-02-01 13:45:10Z", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ParseIsoDate(c.text).has_value(), c.valid);
+        EXPECT_EQ(ParseIsoDate(c.text), ReadTheGeneralWay(c.text));
+    }
+    // Every place of a stored date text replaced by characters around the digits.
+    const std::string base = "2004-02-01 13:45:10";
+    for (std::size_t at = 0; at < base.size(); ++at) {
+        for (char replacement : std::string("/0123456789:;- Ta\x7F\xFF")) {
+            std::string text = base;
+            text[at] = replacement;
+            SCOPED_TRACE(text);
+            EXPECT_EQ(ParseIsoDate(text), ReadTheGeneralWay(text));
+        }
     }
 }
 

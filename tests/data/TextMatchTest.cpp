@@ -66,10 +66,129 @@ TEST(TextMatchTest, CharCountCountsCodePoints) {
         std::string text;
         std::size_t count;
     } cases[] = {
-        {"", 0}, {"abc", 3}, {"Größe", 5}, {"日本", 2}, {"𐐀x", 2}, {"\xFF\xFE", 2}, {"\xC3", 1},
+        {"", 0},
+        {"abc", 3},
+        {"Größe", 5},
+        {"日本", 2},
+        {"𐐀x", 2},
+        {"\xFF\xFE", 2},
+        {"\xC3", 1},
+        {"Standardausfuehrung", 19},
+        {"Standardausführung", 18},
+        {"Standard\xC3", 9},
+        {"Standard\xE2\x84\xAAx", 10},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CharCount(c.text), c.count) << c.text;
+    }
+}
+
+TEST(TextMatchTest, CaseFoldOfEveryAsciiByteInEveryPlaceOfAWord) {
+    // Folding works on four or eight bytes at once; each byte must fold as on its own.
+    for (std::size_t length = 1; length <= 17; ++length) {
+        for (std::size_t at = 0; at < length; ++at) {
+            for (int c = 0; c < 0x80; ++c) {
+                std::string text(length, 'Q');
+                text[at] = static_cast<char>(c);
+                std::string folded(length, 'q');
+                folded[at] =
+                    c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : static_cast<char>(c);
+                ASSERT_EQ(CaseFold(text), folded) << c << " at " << at << " of " << length;
+            }
+        }
+    }
+}
+
+TEST(TextMatchTest, AppendCaseFoldKeepsWhatIsThere) {
+    std::string key = "T";
+    AppendCaseFold(key, "ABCDEFGHIJ");
+    AppendCaseFold(key, "Straße");
+    EXPECT_EQ(key, "Tabcdefghijstrasse");
+}
+
+TEST(TextMatchTest, FoldedEqualIsEqualityOfTheFolds) {
+    const struct {
+        std::string a;
+        std::string b;
+        bool equal;
+    } cases[] = {
+        {"", "", true},
+        {"ART-10000000", "art-10000000", true},
+        {"ART-10000000", "ART-10000001", false},  // difference in the last byte of a word
+        {"ART-1000000X", "ART-1000000Y", false},
+        {"Artikel 1 Standardausfuehrung", "ARTIKEL 1 STANDARDAUSFUEHRUNG", true},
+        {"Artikel 1 Standardausfuehrung", "ARTIKEL 1 STANDARDAUSFUEHRUNx", false},
+        {"ABC", "abc", true},
+        {"ABC", "abd", false},
+        {"ABCDE", "abcde", true},
+        {"ABCDE", "abcdf", false},
+        {"ABCDEFGH", "abcdefgh", true},
+        {"ABCDEFGH", "abcdefgi", false},
+        {"ABCDEFGHIJKLMNOP", "abcdefghijklmnop", true},
+        {"ABCDEFGHIJKLMNOP", "abcdefghijklmnoq", false},
+        {"abc", "abcd", false},
+        {"@[`{", "@[`{", true},  // the neighbours of the letters do not fold
+        {"@", "`", false},
+        {"[", "{", false},
+        {"Straße", "STRASSE", true},  // lengths differ, the folds do not
+        {"\xE2\x84\xAA", "k", true},  // Kelvin sign
+        {"\xC5\xBF", "S", true},      // long s
+        {"ÄRGER", "ärger", true},
+        {"ÄRGER", "arger", false},
+        {"A\xFF", "a\xFF", true},
+        {"A\xFF", "a\xFE", false},
+        {std::string("a\0b", 3), std::string("A\0B", 3), true},
+        {std::string("a\0b", 3), "a", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.a + " / " + c.b);
+        EXPECT_EQ(FoldedEqual(c.a, c.b), c.equal);
+        EXPECT_EQ(FoldedEqual(c.b, c.a), c.equal);
+        EXPECT_EQ(CaseFold(c.a) == CaseFold(c.b), c.equal);
+    }
+}
+
+TEST(TextMatchTest, FoldedEqualOfEveryAsciiPairInEveryPlaceOfAWord) {
+    const struct {
+        std::size_t length, at;
+    } places[] = {{1, 0}, {3, 1}, {6, 3}, {10, 7}, {10, 9}, {16, 12}};
+    for (const auto& place : places) {
+        for (int x = 0; x < 0x80; ++x) {
+            for (int y = 0; y < 0x80; ++y) {
+                std::string a(place.length, 'm'), b(place.length, 'M');
+                a[place.at] = static_cast<char>(x);
+                b[place.at] = static_cast<char>(y);
+                ASSERT_EQ(FoldedEqual(a, b), CaseFold(a) == CaseFold(b))
+                    << x << " " << y << " at " << place.at << " of " << place.length;
+            }
+        }
+    }
+}
+
+TEST(TextMatchTest, AsciiPrefixLengthStopsAtTheFirstHighByte) {
+    const struct {
+        std::string text;
+        std::size_t length;
+    } cases[] = {
+        {"", 0},
+        {"abc", 3},
+        {"abcdefgh", 8},
+        {"abcdefghijklmnopq", 17},
+        {"ab\xFF", 2},
+        {"abc\xFF", 3},
+        {"\xFF"
+         "bcd",
+         0},
+        {"abcde\xFF", 5},
+        {"abcdefg\xC3\xA4", 7},
+        {"abcdefgh\xC3\xA4", 8},
+        {"abcdefghi\xFF", 9},
+        {"\xFF"
+         "abcdefghi",
+         0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AsciiPrefixLength(c.text), c.length) << c.text;
     }
 }
 

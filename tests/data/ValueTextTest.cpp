@@ -2,15 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <ostream>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "data/DataError.h"
 #include "data/DateTime.h"
+#include "data/NumberText.h"
 
 namespace feldwerk::data {
 
@@ -597,6 +602,115 @@ TEST(ValueTextTest, CurrencyFromDoubleRoundsTheDecimalValue) {
     for (double bad : {1e15, -1e15, kNaN, HUGE_VAL}) {
         ExpectConversionError([bad] { CurrencyFromDouble(bad); }, "type 6");
     }
+}
+
+// The definition itself: the shortest decimal text, rounded half to even.
+std::optional<std::int64_t> CurrencyByText(double d) {
+    if (!std::isfinite(d)) return std::nullopt;
+    const auto parts = numtext::ParseDecimal(numtext::FormatShortest(d));
+    return parts ? numtext::ScaledInteger(*parts, 4) : std::nullopt;
+}
+
+std::optional<std::int64_t> CurrencyOrRefusal(double d) {
+    try {
+        return CurrencyFromDouble(d).scaled;
+    } catch (const DataError&) {
+        return std::nullopt;
+    }
+}
+
+// Collects the values that convert differently from the text route, so that
+// a failure shows a few of them instead of a million lines.
+class CurrencyRouteCheck {
+  public:
+    void Check(double d) {
+        ++checked_;
+        if (CurrencyOrRefusal(d) == CurrencyByText(d)) return;
+        if (mismatches_.size() < 10) mismatches_.push_back(d);
+        ++mismatchCount_;
+    }
+    // d and its two neighbours.
+    void CheckAround(double d) {
+        Check(d);
+        Check(std::nextafter(d, HUGE_VAL));
+        Check(std::nextafter(d, -HUGE_VAL));
+    }
+    void Expect() const {
+        std::string shown;
+        for (double d : mismatches_) shown += numtext::FormatShortest(d) + " ";
+        EXPECT_EQ(mismatchCount_, 0) << "of " << checked_ << ", e.g. " << shown;
+    }
+
+  private:
+    std::vector<double> mismatches_;
+    long mismatchCount_ = 0;
+    long checked_ = 0;
+};
+
+TEST(ValueTextTest, CurrencyFromDoubleAtTheBoundsOfItsExactArithmetic) {
+    const double limit = 549755813888.0;  // 2^39: above it doubles lie 2^-13 apart
+    const struct {
+        double value;
+        std::optional<std::int64_t> scaled;
+    } cases[] = {
+        {std::nextafter(limit, 0.0), 5497558138879999},  // 549755813887.99993896484375
+        {-std::nextafter(limit, 0.0), -5497558138879999},
+        {limit, 5497558138880000},
+        {549755813887.9999, 5497558138879999},
+        {549755813888.0001, 5497558138880001},  // the double is ...8.0001220703125
+        {549755813888.0002, 5497558138880002},
+        {std::nextafter(limit, HUGE_VAL), 5497558138880001},
+        {549755813888.0013, 5497558138880013},    // ...8.00134: .0014 reads back as the same double
+        {1099511627775.9999, 10995116277759999},  // 2^-13 apart up to 2^40
+        {0.00005, 0},                             // a tie, to even
+        {0.00015000000000000001, 2},
+        {std::nextafter(0.0001, 1.0), 1},
+        {std::nextafter(0.0001, 0.0), 1},
+        {1e-30, 0},
+        {-0.0, 0},
+        {123456789.12345, 1234567891234},  // 123456789.12345000505: the shortest text is a tie
+        {922337203685477.5, 9223372036854775000},
+        {922337203685477.6, std::nullopt},  // beyond int64 after scaling
+        {-922337203685477.6, std::nullopt},
+        {1e300, std::nullopt},  // written with an exponent
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(numtext::FormatShortest(c.value));
+        EXPECT_EQ(CurrencyOrRefusal(c.value), c.scaled);
+        EXPECT_EQ(CurrencyOrRefusal(c.value), CurrencyByText(c.value));
+    }
+}
+
+TEST(ValueTextTest, CurrencyFromDoubleAgreesWithTheDecimalTextEverywhere) {
+    CurrencyRouteCheck check;
+    // Every multiple of 0.0001 up to 2.5 in both signs, their neighbours and the ties between.
+    for (std::int64_t k = -25000; k <= 25000; ++k) {
+        check.CheckAround(static_cast<double>(k) / 10000.0);
+        check.Check((static_cast<double>(k) + 0.5) / 10000.0);
+    }
+    // The same near the limit of the exact arithmetic, 2^39.
+    for (std::int64_t k = -2000; k <= 2000; ++k) {
+        for (double base : {5497558138880000.0, -5497558138880000.0}) {
+            check.CheckAround((base + static_cast<double>(k)) / 10000.0);
+        }
+    }
+    std::mt19937_64 random(20240611);
+    std::uniform_int_distribution<std::int64_t> anyScaled(-5497558138880000 * 3,
+                                                          5497558138880000 * 3);
+    std::uniform_int_distribution<int> digits(0, 15);
+    std::uniform_int_distribution<std::uint64_t> anyBits;
+    for (int i = 0; i < 8000; ++i) {
+        // A multiple of 0.0001 of any size, and one with only a few digits.
+        const std::int64_t k = anyScaled(random);
+        check.CheckAround(static_cast<double>(k) / 10000.0);
+        std::int64_t shortK = k;
+        for (int cut = digits(random); cut > 0; --cut) shortK /= 10;
+        check.CheckAround(static_cast<double>(shortK) / 10000.0);
+        check.Check((static_cast<double>(shortK) + 0.5) / 10000.0);
+        // Any double at all, most of them far out of range or tiny.
+        check.Check(std::bit_cast<double>(anyBits(random)));
+    }
+    check.Expect();
 }
 
 TEST(ValueTextTest, CurrencyToDoubleIsTheNearestDouble) {

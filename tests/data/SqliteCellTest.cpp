@@ -1,0 +1,119 @@
+#include "data/SqliteCell.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "data/DateTime.h"
+#include "data/ValueText.h"
+
+namespace feldwerk::data {
+
+static void PrintTo(const Value& v, std::ostream* os) {
+    *os << "kind " << static_cast<int>(v.kind()) << " \"" << ToText(v) << "\"";
+}
+
+namespace {
+
+struct CellCase {
+    const char* label;
+    const char* expression;  // SQL for the one cell
+    int type;
+    Value expected;
+};
+
+void PrintTo(const CellCase& c, std::ostream* os) {
+    *os << c.expression << " as type " << c.type;
+}
+
+struct DatabaseCloser {
+    void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+
+// The cell as ReadCell hands it out for a column of the given type.
+Value ReadExpression(const std::string& expression, int type) {
+    sqlite3* raw = nullptr;
+    EXPECT_EQ(sqlite3_open(":memory:", &raw), SQLITE_OK);
+    const std::unique_ptr<sqlite3, DatabaseCloser> db(raw);
+    sqlite3_stmt* statement = nullptr;
+    const std::string sql = "SELECT " + expression;
+    EXPECT_EQ(sqlite3_prepare_v2(db.get(), sql.c_str(), -1, &statement, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db.get());
+    const std::unique_ptr<sqlite3_stmt, StatementFinalizer> s(statement);
+    EXPECT_EQ(sqlite3_step(s.get()), SQLITE_ROW);
+    return ReadCell(s.get(), 0, FieldInfo{"c", type});
+}
+
+Value At(CivilTime t) {
+    return Value::When(*DateFromCivil(t));
+}
+
+class ReadCellTest : public ::testing::TestWithParam<CellCase> {};
+
+TEST_P(ReadCellTest, ReadsTheNaturalKindOfTheColumnsType) {
+    EXPECT_EQ(ReadExpression(GetParam().expression, GetParam().type), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ReadCellTest,
+    ::testing::Values(
+        CellCase{"Ascii", "'ART-10000000'", adtype::kVarChar, Value::Text("ART-10000000")},
+        CellCase{"Empty", "''", adtype::kVarChar, Value::Text("")},
+        CellCase{"Utf8", "'Standardausführung'", adtype::kVarWChar,
+                 Value::Text("Standardausführung")},
+        CellCase{"Latin1AfterAWord", "CAST(x'537461726b7374726f6dfc' AS TEXT)", adtype::kVarChar,
+                 Value::Text("Starkstromü")},
+        CellCase{"Latin1AtTheStart", "CAST(x'c4726765720a' AS TEXT)", adtype::kLongVarChar,
+                 Value::Text("Ärger\n")},
+        CellCase{"CutOffUtf8", "CAST(x'41424344454647c3' AS TEXT)", adtype::kVarChar,
+                 Value::Text("ABCDEFGÃ")},
+        CellCase{"BlobOfUtf8", "x'41c3a4'", adtype::kVarChar, Value::Text("Aä")},
+        CellCase{"BlobNotUtf8", "x'41ff'", adtype::kVarChar, Value::Blob({0x41, 0xFF})},
+        CellCase{"NumberInATextColumn", "12", adtype::kVarChar, Value::Text("12")},
+        CellCase{"Null", "NULL", adtype::kVarChar, Value::Null()}),
+    [](const auto& info) { return info.param.label; });
+
+INSTANTIATE_TEST_SUITE_P(
+    Dates, ReadCellTest,
+    ::testing::Values(CellCase{"StoredForm", "'2004-02-01 13:45:10'", adtype::kDBTimeStamp,
+                               At({2004, 2, 1, 13, 45, 10})},
+                      CellCase{"IsoWithFraction", "'2004-02-01T13:45:10.5'", adtype::kDBTimeStamp,
+                               At({2004, 2, 1, 13, 45, 11})},
+                      CellCase{"BeforeTheEpoch", "'1899-12-29 06:00:00'", adtype::kDBTimeStamp,
+                               Value::When({-1.25})},
+                      CellCase{"GermanText", "'01.02.2004'", adtype::kDBTimeStamp,
+                               At({2004, 2, 1})},
+                      CellCase{"NoDayLikeIt", "'2004-02-30 00:00:00'", adtype::kDBTimeStamp,
+                               Value::Text("2004-02-30 00:00:00")},
+                      CellCase{"NoDate", "'bald'", adtype::kDBTimeStamp, Value::Text("bald")},
+                      CellCase{"JulianDay", "2453036.5", adtype::kDBTimeStamp, At({2004, 2, 1})}),
+    [](const auto& info) { return info.param.label; });
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, ReadCellTest,
+    ::testing::Values(
+        CellCase{"CurrencyReal", "0.37", adtype::kCurrency, Value::Money({3700})},
+        CellCase{"CurrencyRealNotExact", "0.30000000000000004", adtype::kCurrency,
+                 Value::Money({3000})},
+        CellCase{"CurrencyRealTie", "0.00015", adtype::kCurrency, Value::Money({2})},
+        CellCase{"CurrencyRealNegative", "-1234.5678", adtype::kCurrency,
+                 Value::Money({-12345678})},
+        CellCase{"CurrencyRealTooLarge", "1e15", adtype::kCurrency, Value::Double(1e15)},
+        CellCase{"CurrencyInteger", "12", adtype::kCurrency, Value::Money({120000})},
+        CellCase{"CurrencyText", "'12.3456'", adtype::kCurrency, Value::Money({123456})},
+        CellCase{"CurrencyNoNumber", "'zwölf'", adtype::kCurrency, Value::Text("zwölf")},
+        CellCase{"NumericText", "'1.10'", adtype::kNumeric, Value::Dec({"1.1"})},
+        CellCase{"NumericBlob", "x'2d302e3530'", adtype::kNumeric, Value::Dec({"-0.5"})},
+        CellCase{"GuidText", "'6f9619ff-8b86-d011-b42d-00c04fc964ff'", adtype::kGuid,
+                 Value::Id({"{6F9619FF-8B86-D011-B42D-00C04FC964FF}"})},
+        CellCase{"GuidNoGuid", "'6f9619ff'", adtype::kGuid, Value::Text("6f9619ff")}),
+    [](const auto& info) { return info.param.label; });
+
+}  // namespace
+}  // namespace feldwerk::data
