@@ -16,29 +16,29 @@ namespace {
 
 // The cell's text as SQLite holds it; valid until the statement steps on or
 // the cell is read in another form.
-std::string_view ColumnView(sqlite3_stmt* s, int i) {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
-    return p ? std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(s, i)))
+std::string_view ColumnView(sqlite3_value* v) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return p ? std::string_view(p, static_cast<std::size_t>(sqlite3_value_bytes(v)))
              : std::string_view();
 }
 
-Bytes ColumnBytes(sqlite3_stmt* s, int i) {
-    const auto* p = static_cast<const std::uint8_t*>(sqlite3_column_blob(s, i));
-    auto n = static_cast<std::size_t>(sqlite3_column_bytes(s, i));
+Bytes ColumnBytes(sqlite3_value* v) {
+    const auto* p = static_cast<const std::uint8_t*>(sqlite3_value_blob(v));
+    auto n = static_cast<std::size_t>(sqlite3_value_bytes(v));
     return p ? Bytes(p, p + n) : Bytes();
 }
 
 // The cell exactly as stored.
-Value AsStored(sqlite3_stmt* s, int i) {
-    switch (sqlite3_column_type(s, i)) {
+Value AsStored(sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
         case SQLITE_INTEGER:
-            return Value::Int64(sqlite3_column_int64(s, i));
+            return Value::Int64(sqlite3_value_int64(v));
         case SQLITE_FLOAT:
-            return Value::Double(sqlite3_column_double(s, i));
+            return Value::Double(sqlite3_value_double(v));
         case SQLITE_TEXT:
-            return Value::Text(std::string(ColumnView(s, i)));
+            return Value::Text(std::string(ColumnView(v)));
         case SQLITE_BLOB:
-            return Value::Blob(ColumnBytes(s, i));
+            return Value::Blob(ColumnBytes(v));
         default:
             return Value::Null();
     }
@@ -96,88 +96,90 @@ std::string ShortestText(double d) {
 }  // namespace
 
 Value ReadCell(sqlite3_stmt* s, int i, const FieldInfo& column) {
-    int storage = sqlite3_column_type(s, i);
+    // The cell is looked up once; a statement is only ever used by one thread.
+    sqlite3_value* v = sqlite3_column_value(s, i);
+    int storage = sqlite3_value_type(v);
     if (storage == SQLITE_NULL) return Value::Null();
     const int type = column.type;
     if (IsTextType(type)) {
         if (storage == SQLITE_BLOB) {
-            const auto* p = static_cast<const char*>(sqlite3_column_blob(s, i));
+            const auto* p = static_cast<const char*>(sqlite3_value_blob(v));
             const std::string_view t =
-                p ? std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(s, i)))
+                p ? std::string_view(p, static_cast<std::size_t>(sqlite3_value_bytes(v)))
                   : std::string_view();
-            return ValidUtf8(t) ? Value::Text(std::string(t)) : AsStored(s, i);
+            return ValidUtf8(t) ? Value::Text(std::string(t)) : AsStored(v);
         }
-        return TextValue(ColumnView(s, i));
+        return TextValue(ColumnView(v));
     }
     switch (type) {
         case adtype::kLongVarBinary:
         case adtype::kVarBinary:
-            return Value::Blob(ColumnBytes(s, i));
+            return Value::Blob(ColumnBytes(v));
         case adtype::kBoolean:
-            if (storage == SQLITE_INTEGER) return Value::Boolean(sqlite3_column_int64(s, i) != 0);
-            if (storage == SQLITE_FLOAT) return Value::Boolean(sqlite3_column_double(s, i) != 0.0);
-            return Converted(AsStored(s, i), type);
+            if (storage == SQLITE_INTEGER) return Value::Boolean(sqlite3_value_int64(v) != 0);
+            if (storage == SQLITE_FLOAT) return Value::Boolean(sqlite3_value_double(v) != 0.0);
+            return Converted(AsStored(v), type);
         case adtype::kInteger:
             if (storage == SQLITE_INTEGER) {
-                auto v = sqlite3_column_int64(s, i);
+                auto n = sqlite3_value_int64(v);
                 // Values beyond 32 bits stay as they are: the file holds them.
-                if (v >= std::numeric_limits<std::int32_t>::min() &&
-                    v <= std::numeric_limits<std::int32_t>::max()) {
-                    return Value::Int32(static_cast<std::int32_t>(v));
+                if (n >= std::numeric_limits<std::int32_t>::min() &&
+                    n <= std::numeric_limits<std::int32_t>::max()) {
+                    return Value::Int32(static_cast<std::int32_t>(n));
                 }
-                return Value::Int64(v);
+                return Value::Int64(n);
             }
-            return Converted(AsStored(s, i), type);
+            return Converted(AsStored(v), type);
         case adtype::kCurrency:
             if (storage == SQLITE_INTEGER) {
-                auto v = sqlite3_column_int64(s, i);
-                if (std::abs(v) < std::numeric_limits<std::int64_t>::max() / 10000) {
-                    return Value::Money(Currency{v * 10000});
+                auto n = sqlite3_value_int64(v);
+                if (std::abs(n) < std::numeric_limits<std::int64_t>::max() / 10000) {
+                    return Value::Money(Currency{n * 10000});
                 }
-                return AsStored(s, i);
+                return AsStored(v);
             }
             if (storage == SQLITE_FLOAT) {
-                double d = sqlite3_column_double(s, i);
+                double d = sqlite3_value_double(v);
                 if (std::isfinite(d) && std::abs(d) < 9.2e14)
                     return Value::Money(CurrencyFromDouble(d));
-                return AsStored(s, i);
+                return AsStored(v);
             }
             if (storage == SQLITE_TEXT) {
-                if (auto dec = MakeDecimal(ColumnView(s, i)))
+                if (auto dec = MakeDecimal(ColumnView(v)))
                     return Converted(Value::Dec(std::move(*dec)), type);
             }
-            return AsStored(s, i);
+            return AsStored(v);
         case adtype::kNumeric:
             if (storage == SQLITE_INTEGER)
-                return Value::Dec(*MakeDecimal(std::to_string(sqlite3_column_int64(s, i))));
+                return Value::Dec(*MakeDecimal(std::to_string(sqlite3_value_int64(v))));
             if (storage == SQLITE_FLOAT) {
-                double d = sqlite3_column_double(s, i);
+                double d = sqlite3_value_double(v);
                 if (std::isfinite(d)) {
                     if (auto dec = MakeDecimal(ShortestText(d))) return Value::Dec(*dec);
                 }
-                return AsStored(s, i);
+                return AsStored(v);
             }
             if (storage == SQLITE_TEXT || storage == SQLITE_BLOB) {
-                if (auto dec = MakeDecimal(ColumnView(s, i))) return Value::Dec(std::move(*dec));
+                if (auto dec = MakeDecimal(ColumnView(v))) return Value::Dec(std::move(*dec));
             }
-            return AsStored(s, i);
+            return AsStored(v);
         case adtype::kDBTimeStamp:
             if (storage == SQLITE_TEXT) {
-                const std::string_view text = ColumnView(s, i);
+                const std::string_view text = ColumnView(v);
                 if (auto d = ParseIsoDate(text)) return Value::When(*d);
                 return Converted(Value::Text(std::string(text)), type);
             }
             if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) {
-                return Value::When(DateFromJulianDay(sqlite3_column_double(s, i)));
+                return Value::When(DateFromJulianDay(sqlite3_value_double(v)));
             }
-            return AsStored(s, i);
+            return AsStored(v);
         case adtype::kGuid:
             if (storage == SQLITE_TEXT) {
-                if (auto g = MakeGuid(ColumnView(s, i))) return Value::Id(std::move(*g));
+                if (auto g = MakeGuid(ColumnView(v))) return Value::Id(std::move(*g));
             }
-            return AsStored(s, i);
+            return AsStored(v);
         default:
-            return Converted(AsStored(s, i), type);
+            return Converted(AsStored(v), type);
     }
 }
 
