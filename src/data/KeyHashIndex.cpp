@@ -41,19 +41,23 @@ std::size_t KeyHashIndex::Home(std::uint64_t kept) const noexcept {
     h ^= h >> 33;
     h *= 0xc4ceb9fe1a85ec53ULL;
     h ^= h >> 33;
-    return static_cast<std::size_t>(h) & (slots_.size() - 1);
+    // Onto [0, size) by the high half of a product: any table size will do.
+    __extension__ using Wide = unsigned __int128;
+    return static_cast<std::size_t>((static_cast<Wide>(h) * slots_.size()) >> 64);
+}
+
+std::size_t KeyHashIndex::Next(std::size_t slot) const noexcept {
+    return slot + 1 == slots_.size() ? 0 : slot + 1;
 }
 
 void KeyHashIndex::Seal() {
     slots_.clear();
     if (!building_.empty()) {
-        std::size_t capacity = 16;
-        while (capacity * 5 < building_.size() * 8) capacity *= 2;
-        slots_.assign(capacity, Slot{});
+        slots_.assign(std::max<std::size_t>(16, building_.size() * 8 / 5 + 1), Slot{});
         for (const auto& [hash, rowId] : building_) {
             const std::uint64_t kept = Kept(hash);
             std::size_t i = Home(kept);
-            while (slots_[i].hash != 0) i = (i + 1) & (capacity - 1);
+            while (slots_[i].hash != 0) i = Next(i);
             slots_[i] = Slot{kept, rowId};
         }
     }
@@ -71,7 +75,7 @@ void KeyHashIndex::Candidates(std::uint64_t hash, std::vector<std::int64_t>& out
     out.clear();
     if (!slots_.empty()) {
         const std::uint64_t kept = Kept(hash);
-        for (std::size_t i = Home(kept); slots_[i].hash != 0; i = (i + 1) & (slots_.size() - 1)) {
+        for (std::size_t i = Home(kept); slots_[i].hash != 0; i = Next(i)) {
             if (slots_[i].hash == kept) out.push_back(slots_[i].rowId);
         }
     }

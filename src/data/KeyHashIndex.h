@@ -48,6 +48,7 @@ class KeyHashIndex {
         std::int64_t rowId = 0;
     };
     std::size_t Home(std::uint64_t kept) const noexcept;
+    std::size_t Next(std::size_t slot) const noexcept;
 
     std::vector<std::pair<std::uint64_t, std::int64_t>> building_;
     // Open addressing with linear probing, at most five eighths full.

@@ -60,9 +60,9 @@ TEST_P(KeyHashIndexTest, FindsEveryRowOfAHashAndNoOther) {
 INSTANTIATE_TEST_SUITE_P(
     Sizes, KeyHashIndexTest,
     ::testing::Values(IndexCase{"Empty", 0, 0}, IndexCase{"One", 1, 0},
-                      // The smallest table holds ten; twenty fill a table of 32 to its bound.
-                      IndexCase{"SmallestTable", 10, 0}, IndexCase{"JustAboveIt", 11, 0},
-                      IndexCase{"AtTheBound", 20, 0}, IndexCase{"Thousands", 5000, 0},
+                      // The smallest table (16 places) takes nine; ten need a larger one.
+                      IndexCase{"SmallestTable", 9, 0}, IndexCase{"JustAboveIt", 10, 0},
+                      IndexCase{"Thousands", 5000, 0},
                       // Many rows on few hashes: long runs of taken places.
                       IndexCase{"Crowded", 3000, 40},
                       // Only small hashes, 0 and 1 among them.
