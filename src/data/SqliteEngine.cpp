@@ -6,6 +6,13 @@
 #include "data/SqliteDatabase.h"
 
 namespace feldwerk::data {
+namespace {
+
+// All the memory SQLite may keep for the open files together (soft: it is
+// what the page caches give back, never a refused allocation).
+constexpr sqlite3_int64 kPageCacheBudget = 128 * 1024 * 1024;
+
+}  // namespace
 
 std::unique_ptr<EngineConnection> OpenSqliteDatabase(const OpenRequest& request) {
     const std::string& path = request.database;
@@ -24,7 +31,16 @@ std::unique_ptr<EngineConnection> OpenSqliteDatabase(const OpenRequest& request)
     sqlite3_extended_result_codes(db.get(), 1);
     sqlite3_busy_timeout(db.get(), 5000);
     // Look-ups jump around the file; a larger page cache saves most reads.
-    sqlite3_exec(db.get(), "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
+    // The open files share one budget: once it is spent, each file reuses its
+    // own oldest pages, so a file walked in order keeps little and a file
+    // looked up at random keeps much. Without memory accounting in the
+    // library, each file keeps its own half.
+    if (sqlite3_compileoption_used("DEFAULT_MEMSTATUS=0")) {
+        sqlite3_exec(db.get(), "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
+    } else {
+        sqlite3_soft_heap_limit64(kPageCacheBudget);
+        sqlite3_exec(db.get(), "PRAGMA cache_size = -131072", nullptr, nullptr, nullptr);
+    }
     // Reading the schema is the first real access: it tells a damaged file.
     sqlite3_stmt* probe = nullptr;
     rc = sqlite3_prepare_v2(db.get(), "SELECT count(*) FROM sqlite_schema", -1, &probe, nullptr);

@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(IndexCase{"Empty", 0, 0}, IndexCase{"One", 1, 0},
                       // The smallest table (16 places) takes nine; ten need a larger one.
                       IndexCase{"SmallestTable", 9, 0}, IndexCase{"JustAboveIt", 10, 0},
-                      IndexCase{"Thousands", 5000, 0},
+                      IndexCase{"FewDozen", 26, 0}, IndexCase{"Thousands", 5000, 0},
                       // Many rows on few hashes: long runs of taken places.
                       IndexCase{"Crowded", 3000, 40},
                       // Only small hashes, 0 and 1 among them.
