@@ -5,6 +5,14 @@
 #include "data/DataError.h"
 
 namespace feldwerk::data {
+namespace {
+
+[[noreturn]] void ThrowReadOnlyResult() {
+    throw DataError(errc::kReadOnly,
+                    "Dieses Ergebnis kann nicht geändert werden / this result cannot be changed");
+}
+
+}  // namespace
 
 std::unique_ptr<Cursor> MemoryCursor::CountResult(const std::string& alias, std::int64_t count) {
     FieldInfo f{alias.empty() ? "Expr1000" : alias, adtype::kInteger,
@@ -23,23 +31,19 @@ const Value& CountCursor::Read(std::size_t row, std::size_t column) {
 }
 
 void CountCursor::Update(std::size_t, const ColumnValues&) {
-    throw DataError(errc::kReadOnly,
-                    "Dieses Ergebnis kann nicht geändert werden / this result cannot be changed");
+    ThrowReadOnlyResult();
 }
 
 std::size_t CountCursor::Append(const ColumnValues&) {
-    throw DataError(errc::kReadOnly,
-                    "Dieses Ergebnis kann nicht geändert werden / this result cannot be changed");
+    ThrowReadOnlyResult();
 }
 
 void MemoryCursor::Update(std::size_t, const ColumnValues&) {
-    throw DataError(errc::kReadOnly,
-                    "Dieses Ergebnis kann nicht geändert werden / this result cannot be changed");
+    ThrowReadOnlyResult();
 }
 
 std::size_t MemoryCursor::Append(const ColumnValues&) {
-    throw DataError(errc::kReadOnly,
-                    "Dieses Ergebnis kann nicht geändert werden / this result cannot be changed");
+    ThrowReadOnlyResult();
 }
 
 }  // namespace feldwerk::data
