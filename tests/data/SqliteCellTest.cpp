@@ -102,6 +102,10 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"CurrencyRealNotExact", "0.30000000000000004", adtype::kCurrency,
                  Value::Money({3000})},
         CellCase{"CurrencyRealTie", "0.00015", adtype::kCurrency, Value::Money({2})},
+        // A residue another program left: read as zero, not refused.
+        CellCase{"CurrencyRealResidue", "0.1 + 0.2 - 0.3", adtype::kCurrency, Value::Money({0})},
+        CellCase{"CurrencyRealRoundLarge", "1e12", adtype::kCurrency,
+                 Value::Money({10000000000000000})},
         CellCase{"CurrencyRealNegative", "-1234.5678", adtype::kCurrency,
                  Value::Money({-12345678})},
         CellCase{"CurrencyRealTooLarge", "1e15", adtype::kCurrency, Value::Double(1e15)},

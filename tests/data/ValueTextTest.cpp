@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
@@ -594,6 +595,15 @@ TEST(ValueTextTest, CurrencyFromDoubleRoundsTheDecimalValue) {
         {1.00005, 10000},  // binary 1.0000499999..., still the decimal tie
         {922337203685477.0, 9223372036854770000},
         {0.0, 0},
+        // Shortest texts with an exponent: residues of sums, tiny and round large values.
+        {0.1 + 0.2 - 0.3, 0},  // 5.551115123125783e-17
+        {6e-05, 1},
+        {-6e-05, -1},
+        {5e-05, 0},  // half to even
+        {1.5e-05, 0},
+        {1e12, 10000000000000000},
+        {-2.5e13, -250000000000000000},
+        {9e14, 9000000000000000000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
@@ -604,10 +614,15 @@ TEST(ValueTextTest, CurrencyFromDoubleRoundsTheDecimalValue) {
     }
 }
 
-// The definition itself: the shortest decimal text, rounded half to even.
+// The definition itself: the shortest decimal text (written without an
+// exponent), rounded half to even.
 std::optional<std::int64_t> CurrencyByText(double d) {
     if (!std::isfinite(d)) return std::nullopt;
-    const auto parts = numtext::ParseDecimal(numtext::FormatShortest(d));
+    char buffer[512];
+    const auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::fixed);
+    if (error != std::errc()) return std::nullopt;
+    const auto parts = numtext::ParseDecimal(std::string_view(buffer, end - buffer));
     return parts ? numtext::ScaledInteger(*parts, 4) : std::nullopt;
 }
 
