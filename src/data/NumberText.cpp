@@ -33,9 +33,12 @@ std::optional<T> ParseFloating(const DecimalParts& parts) {
     return value;
 }
 
+// Room for the longest fixed text of a double: 5E-324 has 325 digits after the point.
+using FixedBuffer = std::array<char, 400>;
+
 template <class T>
 std::string Shortest(T value) {
-    std::array<char, 400> buf{};
+    FixedBuffer buf{};
     const auto fixed =
         std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed);
     if (fixed.ec == std::errc{} &&
@@ -152,6 +155,12 @@ std::string FormatShortest(double value) {
 }
 std::string FormatShortest(float value) {
     return Shortest(value);
+}
+std::string FormatShortestFixed(double value) {
+    FixedBuffer buf{};
+    const auto fixed =
+        std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed);
+    return std::string(buf.data(), fixed.ptr);
 }
 
 std::string ScaledText(std::int64_t scaled, int scale, char point) {

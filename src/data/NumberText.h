@@ -39,6 +39,10 @@ std::string FormatGeneral(double value, int precision, char point);
 std::string FormatShortest(double value);
 std::string FormatShortest(float value);
 
+// The shortest text in fixed notation that reads back as the same value,
+// however long ("0.00000000000000005551115123125783"). Requires a finite value.
+std::string FormatShortestFixed(double value);
+
 // An integer scaled by 10^scale written out exactly, trailing fraction zeros
 // removed: (125000, 4, ',') gives "12,5".
 std::string ScaledText(std::int64_t scaled, int scale, char point);

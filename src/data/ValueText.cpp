@@ -1,7 +1,6 @@
 #include "data/ValueText.h"
 
 #include <cfloat>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -52,47 +51,13 @@ std::optional<Currency> CurrencyByArithmetic(double d) {
     return Currency{k};
 }
 
-// The parts of a number text in the exponent form the shortest text takes for
-// very small and very large values ("5e-05", "1.25e+12"); nullopt for any
-// other text.
-std::optional<numtext::DecimalParts> ExponentParts(std::string_view text) {
-    const auto e = text.find_first_of("eE");
-    if (e == std::string_view::npos) return std::nullopt;
-    auto mantissa = numtext::ParseDecimal(text.substr(0, e));
-    int exponent = 0;
-    const auto exponentText = text.substr(e + 1);
-    const char* first = exponentText.data();
-    if (!exponentText.empty() && *first == '+') ++first;
-    const auto [end, error] =
-        std::from_chars(first, exponentText.data() + exponentText.size(), exponent);
-    if (!mantissa || error != std::errc() || end != exponentText.data() + exponentText.size())
-        return std::nullopt;
-    // Move the decimal point by the exponent.
-    const std::string digits = mantissa->intDigits + mantissa->fracDigits;
-    const long point = static_cast<long>(mantissa->intDigits.size()) + exponent;
-    numtext::DecimalParts out;
-    out.negative = mantissa->negative;
-    if (point <= 0) {
-        out.fracDigits = std::string(static_cast<std::size_t>(-point), '0') + digits;
-    } else if (point >= static_cast<long>(digits.size())) {
-        out.intDigits = digits + std::string(static_cast<std::size_t>(point) - digits.size(), '0');
-    } else {
-        out.intDigits = digits.substr(0, static_cast<std::size_t>(point));
-        out.fracDigits = digits.substr(static_cast<std::size_t>(point));
-    }
-    return out;
-}
-
 std::optional<Currency> CurrencyFromDoubleChecked(double d) {
     if (const auto fast = CurrencyByArithmetic(d)) return fast;
     if (!std::isfinite(d)) return std::nullopt;
     // Rounding the shortest decimal text of d (not d * 10000) keeps what the
     // double was meant to be: 0.1 + 0.2 is 0.3000, 1.00005 a tie.
-    const std::string shortest = numtext::FormatShortest(d);
-    // The shortest text of a value below 0.0001 or of a round large one has an
-    // exponent; such a value is a currency too (5.55e-17 is 0.0000).
-    auto parts = numtext::ParseDecimal(shortest);
-    if (!parts) parts = ExponentParts(shortest);
+    // In fixed notation however long: 5.55e-17 is a currency too (0.0000).
+    const auto parts = numtext::ParseDecimal(numtext::FormatShortestFixed(d));
     if (!parts) return std::nullopt;
     const auto scaled = numtext::ScaledInteger(*parts, kCurrencyScale);
     if (!scaled) return std::nullopt;

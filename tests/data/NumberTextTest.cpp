@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -97,6 +98,25 @@ TEST(NumberTextTest, ParseDecimalSplitsSignDigitsAndFraction) {
         EXPECT_EQ(parts->intDigits, c.parts->intDigits);
         EXPECT_EQ(parts->fracDigits, c.parts->fracDigits);
     }
+}
+
+TEST(NumberTextTest, FormatShortestFixedNeverUsesAnExponent) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0.1 + 0.2 - 0.3, "0.00000000000000005551115123125783"},
+        {1e20, "100000000000000000000"},
+        {-2.5, "-2.5"},
+        {0.0, "0"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FormatShortestFixed(c.value), c.text) << c.value;
+    // The smallest double still reads back: 323 zeros after the point, then its digit.
+    const std::string tiny = FormatShortestFixed(5e-324);
+    EXPECT_EQ(tiny.size(), 2u + 323u + 1u);
+    double back = 0;
+    std::from_chars(tiny.data(), tiny.data() + tiny.size(), back);
+    EXPECT_EQ(back, 5e-324);
 }
 
 }  // namespace
