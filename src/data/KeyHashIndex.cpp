@@ -1,7 +1,6 @@
 #include "data/KeyHashIndex.h"
 
 #include <algorithm>
-#include <string>
 
 namespace feldwerk::data {
 
@@ -15,12 +14,6 @@ void KeyHasher::Add(std::string_view key) noexcept {
     const auto n = key.size();
     for (int i = 0; i < 4; ++i) mix(static_cast<unsigned char>(n >> (8 * i)));
     for (char c : key) mix(static_cast<unsigned char>(c));
-}
-
-std::uint64_t KeyHashIndex::Hash(const std::vector<std::string>& keys) noexcept {
-    KeyHasher hasher;
-    for (const auto& k : keys) hasher.Add(k);
-    return hasher.Value();
 }
 
 namespace {

@@ -48,6 +48,19 @@ std::size_t FieldIndex(const SqliteTable& t, const std::string& name) {
     return static_cast<std::size_t>(it - t.foldedNames.begin());
 }
 
+// The hash of the equality keys of n values, value(k) giving the k-th;
+// nullopt when one is Null (such a row meets no "=" condition).
+template <class ValueAt>
+std::optional<std::uint64_t> KeyHashOf(std::size_t n, ValueAt&& value) {
+    KeyHasher hasher;
+    for (std::size_t k = 0; k < n; ++k) {
+        const Value& v = value(k);
+        if (v.IsNull()) return std::nullopt;
+        hasher.Add(sql::EqualityKey(v));
+    }
+    return hasher.Value();
+}
+
 }  // namespace
 
 SqliteDatabase::SqliteDatabase(SqliteHandle db, bool readOnly)
@@ -290,13 +303,12 @@ void SqliteDatabase::StopScans() noexcept {
 }
 
 KeyHashIndex& SqliteDatabase::Hash(SqliteTable& t, const std::vector<std::size_t>& columns) {
-    if (t.lastHash && t.lastHashColumns == columns) return *t.lastHash;
+    if (t.lastHash && t.lastHash->columns == columns) return t.lastHash->index;
     auto key = ColumnList(columns);
     auto it = t.hashes.find(key);
     if (it != t.hashes.end()) {
         t.lastHash = &it->second;
-        t.lastHashColumns = columns;
-        return it->second;
+        return it->second.index;
     }
     std::string text = "SELECT rowid";
     for (auto c : columns) text += ", " + QuoteIdentifier(t.fields[c].name);
@@ -304,25 +316,18 @@ KeyHashIndex& SqliteDatabase::Hash(SqliteTable& t, const std::vector<std::size_t
     auto* s = Prepare(text);
     KeyHashIndex index;
     StatementUse use(s);
-    std::vector<std::string> keys(columns.size());
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        bool anyNull = false;
-        for (std::size_t k = 0; k < columns.size() && !anyNull; ++k) {
-            Value v = ReadCell(s, static_cast<int>(k + 1), t.fields[columns[k]]);
-            if (v.IsNull())
-                anyNull = true;
-            else
-                keys[k] = sql::EqualityKey(v);
-        }
-        if (!anyNull) index.AddBuilt(KeyHashIndex::Hash(keys), sqlite3_column_int64(s, 0));
+        const auto hash = KeyHashOf(columns.size(), [&](std::size_t k) {
+            return ReadCell(s, static_cast<int>(k + 1), t.fields[columns[k]]);
+        });
+        if (hash) index.AddBuilt(*hash, sqlite3_column_int64(s, 0));
     }
     if (rc != SQLITE_DONE) ThrowSqlite(db_.get(), rc, "Schlüsselindex / key index");
     index.Seal();
-    KeyHashIndex& built = t.hashes.emplace(key, std::move(index)).first->second;
+    ColumnHash& built = t.hashes.emplace(key, ColumnHash{columns, std::move(index)}).first->second;
     t.lastHash = &built;
-    t.lastHashColumns = columns;
-    return built;
+    return built.index;
 }
 
 std::vector<std::int64_t> SqliteDatabase::FilterRows(SqliteTable& t, sqlite3_stmt* s,
@@ -511,34 +516,22 @@ void SqliteDatabase::Reindex(SqliteTable& t, std::int64_t rowId, const ColumnVal
     const SharedRow row = FetchRow(t, rowId);
     if (!row) return;
     const Row& values = *row;
-    for (auto& [key, index] : t.hashes) {
-        std::vector<std::size_t> cols;
-        for (std::size_t p = 0; p < key.size();) {
-            auto comma = key.find(',', p);
-            cols.push_back(std::stoul(key.substr(p, comma - p)));
-            p = comma + 1;
-        }
+    for (auto& [_, h] : t.hashes) {
+        const auto& cols = h.columns;
         if (changed) {
             bool touched = std::any_of(changed->begin(), changed->end(), [&](const auto& cv) {
                 return std::find(cols.begin(), cols.end(), cv.first) != cols.end();
             });
             if (!touched) continue;
         }
-        std::vector<std::string> keys;
-        bool anyNull = false;
-        for (auto c : cols) {
-            if (values[c].IsNull())
-                anyNull = true;
-            else
-                keys.push_back(sql::EqualityKey(values[c]));
-        }
+        const auto hash =
+            KeyHashOf(cols.size(), [&](std::size_t k) -> const Value& { return values[cols[k]]; });
         // The old entry stays: look-ups check every candidate anyway. A key
         // written unchanged is found under its hash already.
-        if (anyNull) continue;
-        const std::uint64_t hash = KeyHashIndex::Hash(keys);
-        index.Candidates(hash, candidates_);
+        if (!hash) continue;
+        h.index.Candidates(*hash, candidates_);
         if (!std::binary_search(candidates_.begin(), candidates_.end(), rowId))
-            index.Add(hash, rowId);
+            h.index.Add(*hash, rowId);
     }
 }
 

@@ -18,6 +18,12 @@
 
 namespace feldwerk::data {
 
+// The key hash of some columns of a table.
+struct ColumnHash {
+    std::vector<std::size_t> columns;
+    KeyHashIndex index;
+};
+
 struct SqliteTable {
     std::string name;  // as the catalogue spells it
     std::vector<FieldInfo> fields;
@@ -32,9 +38,8 @@ struct SqliteTable {
     std::int64_t scanAt = 0;
     std::int64_t lastRead = 0;  // the row id fetched last, 0 before any
 
-    std::unordered_map<std::string, KeyHashIndex> hashes;  // by column list "0,3"
-    KeyHashIndex* lastHash = nullptr;                      // of lastHashColumns, in hashes
-    std::vector<std::size_t> lastHashColumns;
+    std::unordered_map<std::string, ColumnHash> hashes;  // by column list "0,3"
+    ColumnHash* lastHash = nullptr;                      // the one used last, in hashes
 };
 
 class SqliteDatabase : public EngineConnection {
