@@ -140,7 +140,7 @@ void Recordset::BuildFields() {
     for (std::size_t i = fields_.items_.size(); i < n; ++i) fields_.items_.emplace_back(*this, i);
     position_ = 0;
     mode_ = Mode::None;
-    pending_.assign(cursor_->Fields().size(), std::nullopt);
+    pending_.assign(n, std::nullopt);
 }
 
 void Recordset::Requery(long /*options*/) {
@@ -191,7 +191,10 @@ bool Recordset::Bof() const {
 }
 
 void Recordset::RequireCurrent() const {
-    if (Eof() || Bof()) ThrowNoCurrent();
+    // Eof or Bof with one look at the row count: fields are read by the million.
+    if (mode_ == Mode::Add) return;
+    const auto rows = static_cast<long>(cursor_->RowCount());
+    if (position_ < 0 || position_ >= rows) ThrowNoCurrent();
 }
 
 void Recordset::MoveFirst() {
@@ -251,16 +254,14 @@ const Value& Recordset::ReadField(std::size_t index) const {
     static const Value kNull;
     RequireOpen();
     if (mode_ == Mode::Add) return pending_[index] ? *pending_[index] : kNull;
-    // RequireCurrent with one look at the row count: fields are read by the million.
-    const auto rows = static_cast<long>(cursor_->RowCount());
-    if (position_ < 0 || position_ >= rows) ThrowNoCurrent();
+    RequireCurrent();
     if (mode_ == Mode::Edit && pending_[index]) return *pending_[index];
     return cursor_->Read(static_cast<std::size_t>(position_), index);
 }
 
 void Recordset::AssignField(std::size_t index, const Value& v) {
     RequireOpen();
-    if (mode_ != Mode::Add) RequireCurrent();
+    RequireCurrent();
     if (link_->engine->ReadOnly()) {
         throw DataError(errc::kReadOnly,
                         "Die Datenbank ist schreibgeschützt geöffnet / the database is opened "
