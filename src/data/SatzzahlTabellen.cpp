@@ -9,12 +9,6 @@ namespace {
 constexpr std::string_view kSelectAll = "Select * from";
 constexpr std::string_view kSelectCount = "Select count (*) from ";
 
-// Same ASCII letter in either case, or the same character.
-bool SameIgnoringCase(char c, char pattern) {
-    const bool letter = (pattern >= 'a' && pattern <= 'z') || (pattern >= 'A' && pattern <= 'Z');
-    return letter ? (c | 0x20) == (pattern | 0x20) : c == pattern;
-}
-
 // Position of "Select * from" in any letter case, npos when absent.
 std::size_t FindSelectAll(std::string_view source, std::size_t from) {
     constexpr std::size_t kStar = kSelectAll.find('*');
@@ -23,11 +17,7 @@ std::size_t FindSelectAll(std::string_view source, std::size_t from) {
          star = source.find('*', star + 1)) {
         const std::size_t i = star - kStar;
         if (i + kSelectAll.size() > source.size()) break;
-        bool same = true;
-        for (std::size_t k = 0; k < kSelectAll.size() && same; ++k) {
-            same = SameIgnoringCase(source[i + k], kSelectAll[k]);
-        }
-        if (same) return i;
+        if (EqualIgnoringAsciiCase(source.substr(i, kSelectAll.size()), kSelectAll)) return i;
     }
     return std::string_view::npos;
 }

@@ -88,8 +88,9 @@ void LowerAsciiInPlace(char* p, std::size_t n) noexcept {
     }
 }
 
-// True when the ASCII texts a and b of length n are equal but for case.
-bool EqualIgnoringAsciiCase(const char* a, const char* b, std::size_t n) noexcept {
+// True when the ASCII texts a and b of length n are equal but for case; the
+// words carry between bytes of 0x80 and above, so those must not occur.
+bool EqualAsciiIgnoringCase(const char* a, const char* b, std::size_t n) noexcept {
     auto same = [a, b](std::size_t at, auto word) {
         using Word = decltype(word);
         return LowerAsciiWord(LoadWord<Word>(a + at)) == LowerAsciiWord(LoadWord<Word>(b + at));
@@ -278,7 +279,14 @@ bool FoldedEqual(std::string_view a, std::string_view b) {
     // Some characters beyond ASCII fold into ASCII (the Kelvin sign into "k"),
     // so only texts that are ASCII throughout compare byte by byte.
     if (!IsAscii(a) || !IsAscii(b)) return CaseFold(a) == CaseFold(b);
-    return a.size() == b.size() && EqualIgnoringAsciiCase(a.data(), b.data(), a.size());
+    return a.size() == b.size() && EqualAsciiIgnoringCase(a.data(), b.data(), a.size());
+}
+
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) noexcept {
+    if (a.size() != b.size()) return false;
+    if (IsAscii(a) && IsAscii(b)) return EqualAsciiIgnoringCase(a.data(), b.data(), a.size());
+    return std::equal(a.begin(), a.end(), b.begin(),
+                      [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
 }
 
 bool LikeMatch(std::string_view text, std::string_view pattern) {

@@ -165,6 +165,31 @@ TEST(TextMatchTest, FoldedEqualOfEveryAsciiPairInEveryPlaceOfAWord) {
     }
 }
 
+TEST(TextMatchTest, EqualIgnoringAsciiCaseFoldsOnlyAsciiLetters) {
+    const struct {
+        const char* a;
+        const char* b;
+        bool equal;
+    } cases[] = {
+        {"Select * from", "sELECT * FROM", true},
+        {"Select * from", "Select + from", false},
+        {"Select * from", "Select * fro", false},
+        {"Größe über alles", "gRößE üBER ALLES", true},  // beyond ASCII: bytes as they are
+        {"Größe", "GRÖSSE", false},
+        {"\xC3\xA4"
+         "bc",
+         "\xC3\xA4"
+         "BC",
+         true},
+        {"\xC3\xA4", "\xC3\x84", false},  // ä and Ä differ here
+        {"@[`{", "`{@[", false},          // neighbours of the letters are no letters
+        {"", "", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(EqualIgnoringAsciiCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
+    }
+}
+
 TEST(TextMatchTest, AsciiPrefixLengthStopsAtTheFirstHighByte) {
     const struct {
         std::string text;
