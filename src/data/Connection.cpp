@@ -133,6 +133,13 @@ void Connection::RollbackRecord() {
     if (!link_) ThrowClosed();
     link_->engine->RollbackRecord();
 }
+std::optional<std::int64_t> Connection::QuickCount(std::string_view text) {
+    if (State() != kStateOpen) return std::nullopt;
+    const auto parsed = Parsed(text);
+    if (parsed->kind != sql::Statement::Kind::Count) return std::nullopt;
+    return link_->engine->CountRows(*parsed);
+}
+
 void Connection::Commit() {
     if (!link_) ThrowClosed();
     link_->engine->Commit();

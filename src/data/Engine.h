@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,6 +53,12 @@ class EngineConnection {
     // Runs a statement. Select and Count return their rows; Insert writes and
     // returns nullptr. Throws DataError (3078 for a missing table, ...).
     virtual std::unique_ptr<Cursor> Execute(const sql::Statement& statement) = 0;
+    // The number of rows a Count statement gives, without a cursor: what the
+    // one value of Execute's result would be. nullopt when the engine has no
+    // quicker way than Execute. Throws as Execute.
+    virtual std::optional<std::int64_t> CountRows(const sql::Statement& /*statement*/) {
+        return std::nullopt;
+    }
     virtual bool ReadOnly() const = 0;
     // Engine name and library version, for the data layer's Version text.
     virtual std::string VersionText() const = 0;

@@ -24,9 +24,13 @@ std::size_t FindSelectAll(std::string_view source, std::size_t from) {
 
 double CountOf(Recordset& r, Connection& c, const std::string& autowertfeld,
                std::string_view table) {
-    std::string alias = autowertfeld.empty() ? r.GetFields().Item(0).Name() : autowertfeld;
+    const std::string& alias = autowertfeld.empty() ? r.GetFields().Item(0).Name() : autowertfeld;
+    std::string text = CountQuery(r.Source(), alias, table);
+    // Counts come two for every record of a run: the engine answers them
+    // without a record set where it can.
+    if (auto n = c.QuickCount(text)) return static_cast<double>(*n);
     Recordset counter;
-    counter.SetSource(CountQuery(r.Source(), alias, table));
+    counter.SetSource(std::move(text));
     counter.SetActiveConnection(&c);
     counter.Open(std::nullopt, &c, kOpenDynamic, kLockOptimistic, 0);
     Value v = counter.GetFields().Item(0).GetValue();

@@ -417,6 +417,26 @@ std::vector<std::int64_t> SqliteDatabase::FindRows(SqliteTable& t,
     return rows;
 }
 
+std::int64_t SqliteDatabase::CountIn(SqliteTable& t, const std::vector<sql::Condition>& where) {
+    if (where.empty() && memoTable_ == &t && memoGeneration_ == generation_ && memoWhere_.empty()) {
+        return static_cast<std::int64_t>(memoRows_.size());
+    }
+    if (where.empty()) {
+        auto* s = Prepare("SELECT count(*) FROM " + QuoteIdentifier(t.name));
+        StatementUse use(s);
+        int rc = sqlite3_step(s);
+        if (rc != SQLITE_ROW) ThrowSqlite(db_.get(), rc, "Zählen / count");
+        return sqlite3_column_int64(s, 0);
+    }
+    return static_cast<std::int64_t>(MatchingRows(t, where).size());
+}
+
+std::optional<std::int64_t> SqliteDatabase::CountRows(const sql::Statement& statement) {
+    if (statement.kind != sql::Statement::Kind::Count) return std::nullopt;
+    EnsureSnapshot();
+    return CountIn(Table(statement.table), statement.where);
+}
+
 std::unique_ptr<Cursor> SqliteDatabase::Execute(const sql::Statement& statement) {
     EnsureSnapshot();
     SqliteTable& t = Table(statement.table);
@@ -426,22 +446,8 @@ std::unique_ptr<Cursor> SqliteDatabase::Execute(const sql::Statement& statement)
             // of the requery and the count that follow an open.
             return std::make_unique<SqliteCursor>(*this, t, MatchingRows(t, statement.where));
         }
-        case sql::Statement::Kind::Count: {
-            std::int64_t n = 0;
-            if (statement.where.empty() && memoTable_ == &t && memoGeneration_ == generation_ &&
-                memoWhere_.empty()) {
-                n = static_cast<std::int64_t>(memoRows_.size());
-            } else if (statement.where.empty()) {
-                auto* s = Prepare("SELECT count(*) FROM " + QuoteIdentifier(t.name));
-                StatementUse use(s);
-                int rc = sqlite3_step(s);
-                if (rc != SQLITE_ROW) ThrowSqlite(db_.get(), rc, "Zählen / count");
-                n = sqlite3_column_int64(s, 0);
-            } else {
-                n = static_cast<std::int64_t>(MatchingRows(t, statement.where).size());
-            }
-            return MemoryCursor::CountResult(statement.countAlias, n);
-        }
+        case sql::Statement::Kind::Count:
+            return MemoryCursor::CountResult(statement.countAlias, CountIn(t, statement.where));
         case sql::Statement::Kind::Insert: {
             ColumnValues values;
             for (std::size_t k = 0; k < statement.columns.size(); ++k) {

@@ -49,6 +49,7 @@ class SqliteDatabase : public EngineConnection {
 
     std::vector<TableEntry> Tables() override;
     std::unique_ptr<Cursor> Execute(const sql::Statement& statement) override;
+    std::optional<std::int64_t> CountRows(const sql::Statement& statement) override;
     bool ReadOnly() const override { return readOnly_; }
     std::string VersionText() const override;
     void BeginRecord() override;
@@ -73,6 +74,8 @@ class SqliteDatabase : public EngineConnection {
     const std::vector<std::int64_t>& MatchingRows(SqliteTable& t,
                                                   const std::vector<sql::Condition>& where);
     std::vector<std::int64_t> FindRows(SqliteTable& t, const std::vector<sql::Condition>& where);
+    // The number of rows meeting where, from the memo when it holds them.
+    std::int64_t CountIn(SqliteTable& t, const std::vector<sql::Condition>& where);
     // One condition of a look-up: its column, operator and converted literal.
     struct Probe {
         std::size_t column;

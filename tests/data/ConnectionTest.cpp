@@ -222,5 +222,65 @@ TEST(ConnectionTest, ConnectionsSharingStatementsEachRunThemOnTheirOwnDatabase) 
     EXPECT_EQ(ErrorOfOpening("Select * from [T] where [Nr] < 1", b), errc::kSyntax);
 }
 
+// The quick count answers what opening the count text would show, after
+// writes and for texts the memo of the last look-up holds or does not hold.
+TEST(ConnectionTest, QuickCountGivesWhatTheCountRecordSetShows) {
+    TempFolder dir;
+    RunSql(dir.File("a.sqlite"),
+           "CREATE TABLE T (Nr INTEGER, Name TEXT);"
+           "INSERT INTO T VALUES (1, 'a'), (1, 'B'), (2, 'b'), (3, NULL);");
+    Connection c;
+    testing::OpenFile(c, dir.File("a.sqlite"));
+    auto viaRecordset = [&](const std::string& text) {
+        Recordset rs;
+        rs.Open(text, &c, kOpenDynamic, kLockOptimistic, 0);
+        return rs.GetFields().Item(0).GetValue().IntegerValue();
+    };
+    const std::string texts[] = {
+        "Select count (*) from  [T] where [Nr] = 1;",
+        "Select count (*) from  [T] where [Name] = 'b';",
+        "Select count (*) from  [T] where [Name] LIKE 'b%' and (([Nr]) = 2);",
+        "Select count (*) from  [T] where [Name] = 'none';",
+        "SELECT COUNT(*) as [Nr] FROM [T];",
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& text : texts) {
+            SCOPED_TRACE(text);
+            // Once with the look-up fresh, once after the same text's rows were opened.
+            const auto quick = c.QuickCount(text);
+            ASSERT_TRUE(quick.has_value());
+            EXPECT_EQ(*quick, viaRecordset(text));
+            Recordset rows;
+            rows.Open("Select * from [T] where [Nr] = 1;", &c, kOpenDynamic, kLockOptimistic, 0);
+            EXPECT_EQ(c.QuickCount(text), viaRecordset(text));
+        }
+        Recordset rs;
+        rs.Open("Insert into [T] ([Nr], [Name]) VALUES (1, 'b');", &c, kOpenDynamic,
+                kLockOptimistic, 0);
+    }
+    EXPECT_EQ(c.QuickCount("Select count (*) from  [T] where [Nr] = 1;"), 4);
+}
+
+TEST(ConnectionTest, QuickCountLeavesOtherTextsToTheRecordSet) {
+    TempFolder dir;
+    RunSql(dir.File("a.sqlite"), "CREATE TABLE T (Nr INTEGER);");
+    Connection c;
+    EXPECT_FALSE(c.QuickCount("SELECT COUNT(*) as [Nr] FROM [T];").has_value());  // closed
+    testing::OpenFile(c, dir.File("a.sqlite"));
+    EXPECT_FALSE(c.QuickCount("Select * from [T] where [Nr] = 1;").has_value());
+    for (const std::string text : {"Select count (*) from  [T] where [Nr] < 1;",
+                                   "SELECT COUNT(*) as [Nr] FROM [Missing];"}) {
+        SCOPED_TRACE(text);
+        long quick = 0;
+        try {
+            c.QuickCount(text);
+        } catch (const DataError& e) {
+            quick = e.Number();
+        }
+        EXPECT_NE(quick, 0);
+        EXPECT_EQ(quick, ErrorOfOpening(text, c));
+    }
+}
+
 }  // namespace
 }  // namespace feldwerk::data
