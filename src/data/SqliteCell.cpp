@@ -183,6 +183,17 @@ Value ReadCell(sqlite3_stmt* s, int i, const FieldInfo& column) {
     }
 }
 
+void ReadCellInto(sqlite3_stmt* s, int i, const FieldInfo& column, Value& out) {
+    if (IsTextType(column.type) && sqlite3_column_type(s, i) == SQLITE_TEXT) {
+        const std::string_view t = ColumnView(sqlite3_column_value(s, i));
+        if (ValidUtf8(t)) {
+            out.AssignText(t);
+            return;
+        }
+    }
+    out = ReadCell(s, i, column);
+}
+
 void BindCell(sqlite3_stmt* s, int i, const Value& v, const FieldInfo& column) {
     auto bindText = [&](const std::string& t) {
         sqlite3_bind_text64(s, i, t.data(), t.size(), SQLITE_TRANSIENT, SQLITE_UTF8);

@@ -13,6 +13,8 @@ namespace feldwerk::data {
 // the column's type. A cell that is not in any form the type reads from comes
 // back as stored (integer, double, text or bytes); reading never fails.
 Value ReadCell(sqlite3_stmt* s, int i, const FieldInfo& column);
+// The same into out, whose text storage serves again where the cell is a text.
+void ReadCellInto(sqlite3_stmt* s, int i, const FieldInfo& column, Value& out);
 
 // Binds a value (already in the column's natural kind, or Null) to parameter
 // i in the column's storage form. Throws -2147217887 for a text longer than

@@ -232,7 +232,7 @@ SharedRow SqliteDatabase::FetchRow(SqliteTable& t, std::int64_t rowId) {
     EnsureSnapshot();
     const std::int64_t previous = t.lastRead;
     t.lastRead = rowId;
-    SharedRow out;
+    std::shared_ptr<Row> out;
     if (rowId > previous && rowId - previous <= kScanReach) {
         if (auto scanned = ScanTo(t, rowId)) out = std::move(*scanned);
     }
@@ -256,16 +256,24 @@ SharedRow SqliteDatabase::FetchRow(SqliteTable& t, std::int64_t rowId) {
     return out;
 }
 
-SharedRow SqliteDatabase::RowFrom(SqliteTable& t, sqlite3_stmt* s, int first) {
-    auto out = std::make_shared<Row>();
-    out->reserve(t.fields.size());
+std::shared_ptr<Row> SqliteDatabase::RowFrom(SqliteTable& t, sqlite3_stmt* s, int first) {
+    // Rows are read by the million: the last one's storage serves again once
+    // no cursor holds it, so a read allocates nothing in the common case.
+    std::shared_ptr<Row> out;
+    if (cachedValues_ && cachedValues_.use_count() == 1) {
+        out = std::move(cachedValues_);
+        cachedTable_ = nullptr;
+    } else {
+        out = std::make_shared<Row>();
+    }
+    out->resize(t.fields.size());
     for (std::size_t i = 0; i < t.fields.size(); ++i) {
-        out->push_back(ReadCell(s, first + static_cast<int>(i), t.fields[i]));
+        ReadCellInto(s, first + static_cast<int>(i), t.fields[i], (*out)[i]);
     }
     return out;
 }
 
-std::optional<SharedRow> SqliteDatabase::ScanTo(SqliteTable& t, std::int64_t rowId) {
+std::optional<std::shared_ptr<Row>> SqliteDatabase::ScanTo(SqliteTable& t, std::int64_t rowId) {
     if (!t.scanRows) {
         t.scanRows = Prepare("SELECT rowid, " + t.selectColumns + " FROM " +
                              QuoteIdentifier(t.name) + " WHERE rowid >= ?1 ORDER BY rowid");

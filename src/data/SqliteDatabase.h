@@ -86,8 +86,10 @@ class SqliteDatabase : public EngineConnection {
                                          const std::vector<Probe>& probes);
     KeyHashIndex& Hash(SqliteTable& t, const std::vector<std::size_t>& columns);
     void Reindex(SqliteTable& t, std::int64_t rowId, const ColumnValues* changed);
-    SharedRow RowFrom(SqliteTable& t, sqlite3_stmt* s, int first);
-    std::optional<SharedRow> ScanTo(SqliteTable& t, std::int64_t rowId);
+    // The row at the statement's columns first, ...; in the memo's storage
+    // when no one else holds that row any more.
+    std::shared_ptr<Row> RowFrom(SqliteTable& t, sqlite3_stmt* s, int first);
+    std::optional<std::shared_ptr<Row>> ScanTo(SqliteTable& t, std::int64_t rowId);
     void StopScans() noexcept;
     void BeforeWrite();
     void AfterWrite();
@@ -114,7 +116,7 @@ class SqliteDatabase : public EngineConnection {
     SqliteTable* cachedTable_ = nullptr;
     std::int64_t cachedRow_ = 0;
     std::uint64_t cachedGeneration_ = 0;
-    SharedRow cachedValues_;
+    std::shared_ptr<Row> cachedValues_;
     // The rows of the last conditions looked up, valid for one generation.
     SqliteTable* memoTable_ = nullptr;
     std::uint64_t memoGeneration_ = 0;

@@ -6,6 +6,7 @@
 #include <compare>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -100,6 +101,16 @@ class Value {
     }
     // Any integer kind widened; requires IsInteger() or Boolean (true reads -1).
     std::int64_t IntegerValue() const;
+
+    // Makes this the Text t, reusing the storage of a text held before, so
+    // that a row read again and again keeps its buffers.
+    void AssignText(std::string_view t) {
+        if (auto* held = std::get_if<std::string>(&v_)) {
+            held->assign(t);
+        } else {
+            v_.emplace<std::string>(t);
+        }
+    }
 
     // Structural equality: same kind and same value (Null equals Null here).
     bool operator==(const Value&) const = default;

@@ -244,6 +244,37 @@ TEST_F(SqliteEngineTest, AWalkInRowOrderSeesWritesMadeDuringIt) {
     EXPECT_EQ(walk.GetFields().Item(1).GetValue(), Value::Text("first"));
 }
 
+// Row storage serves again once no record set holds the row: one that still
+// does keeps its values, whatever other record sets read meanwhile.
+TEST_F(SqliteEngineTest, ARowHeldByARecordSetKeepsItsValuesWhileOthersRead) {
+    Open(
+        "CREATE TABLE h (n INTEGER, t TEXT, m TEXT);"
+        "INSERT INTO h VALUES (1, 'a text longer than any short-string buffer 1', 'x'),"
+        " (2, 'a text longer than any short-string buffer 2', NULL), (3, 'short', 'y');");
+    Recordset held;
+    held.Open("Select * from [h] where [n] = 1;", &con, kOpenDynamic, kLockOptimistic, 0);
+    const Value& text = held.GetFields().Item(1).ValueRef();
+    const std::string before = text.AsText();
+    for (const char* query :
+         {"Select * from [h] where [n] = 2;", "[h]", "Select * from [h] where [n] = 3;"}) {
+        SCOPED_TRACE(query);
+        Recordset reader;
+        reader.Open(query, &con, kOpenDynamic, kLockOptimistic, 0);
+        for (; !reader.Eof(); reader.MoveNext()) {
+            for (std::size_t c = 0; c < 3; ++c) reader.GetFields().Item(c).GetValue();
+        }
+        EXPECT_EQ(held.GetFields().Item(1).ValueRef().AsText(), before);
+        EXPECT_EQ(text.AsText(), before);
+    }
+    // Rows read again one after another, with kinds changing between them.
+    EXPECT_EQ(Column("Select * from [h] where [n] = 2;", 2), std::vector<Value>{Value::Null()});
+    EXPECT_EQ(Column("Select * from [h] where [n] = 1;", 2), std::vector<Value>{Value::Text("x")});
+    EXPECT_EQ(Column("[h]", 1),
+              (std::vector<Value>{Value::Text("a text longer than any short-string buffer 1"),
+                                  Value::Text("a text longer than any short-string buffer 2"),
+                                  Value::Text("short")}));
+}
+
 TEST_F(SqliteEngineTest, AnIndexedNumberKeyIsAnsweredThroughTheIndex) {
     Open(
         "CREATE TABLE a (Nr INTEGER, Name TEXT); CREATE UNIQUE INDEX ix ON a (Nr);"
