@@ -686,19 +686,18 @@ bool Meets(const Value& columnValue, Condition::Op op, const Value& literalValue
     return LikeMatch(text, ToText(literalValue));
 }
 
-std::string EqualityKey(const Value& v) {
+void AppendEqualityKey(std::string& key, const Value& v) {
     using K = Value::Kind;
-    std::string key;
     switch (v.kind()) {
         case K::Null:
             break;
         case K::Text:
-            key.reserve(1 + v.AsText().size());
+            key.reserve(key.size() + 1 + v.AsText().size());
             key += 'T';
             AppendCaseFold(key, v.AsText());
             break;
         case K::Boolean:
-            key = v.AsBool() ? "B1" : "B0";
+            key += v.AsBool() ? "B1" : "B0";
             break;
         case K::Byte:
         case K::Int16:
@@ -735,19 +734,24 @@ std::string EqualityKey(const Value& v) {
         }
         case K::Guid: {
             const std::string& g = v.AsGuid().text;
-            key.reserve(1 + g.size());
+            key.reserve(key.size() + 1 + g.size());
             key += 'G';
             for (char c : g) key += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
             break;
         }
         case K::Bytes: {
             const Bytes& b = v.AsBytes();
-            key.reserve(1 + b.size());
+            key.reserve(key.size() + 1 + b.size());
             key += 'X';
             key.append(b.begin(), b.end());
             break;
         }
     }
+}
+
+std::string EqualityKey(const Value& v) {
+    std::string key;
+    AppendEqualityKey(key, v);
     return key;
 }
 

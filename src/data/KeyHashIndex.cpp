@@ -1,19 +1,30 @@
 #include "data/KeyHashIndex.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace feldwerk::data {
 
 void KeyHasher::Add(std::string_view key) noexcept {
-    // FNV-1a over the keys, each prefixed by its length so that no two key
-    // lists run together alike.
-    auto mix = [this](unsigned char c) {
-        h_ ^= c;
-        h_ *= 1099511628211ULL;
+    // Eight bytes at a time, each key led by its length so that no two key
+    // lists run together alike. The table's own mix spreads the result.
+    auto mix = [this](std::uint64_t word) {
+        h_ = (h_ ^ word) * 0x9e3779b97f4a7c15ULL;
+        h_ ^= h_ >> 29;
     };
-    const auto n = key.size();
-    for (int i = 0; i < 4; ++i) mix(static_cast<unsigned char>(n >> (8 * i)));
-    for (char c : key) mix(static_cast<unsigned char>(c));
+    const std::size_t n = key.size();
+    mix(n);
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, key.data() + i, 8);
+        mix(word);
+    }
+    if (i < n) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, key.data() + i, n - i);
+        mix(word);
+    }
 }
 
 namespace {

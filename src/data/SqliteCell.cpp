@@ -93,11 +93,8 @@ std::string ShortestText(double d) {
     return std::string(buf, r.ptr);
 }
 
-}  // namespace
-
-Value ReadCell(sqlite3_stmt* s, int i, const FieldInfo& column) {
-    // The cell is looked up once; a statement is only ever used by one thread.
-    sqlite3_value* v = sqlite3_column_value(s, i);
+// The value of cell v in the natural kind of the column's type.
+Value CellValue(sqlite3_value* v, const FieldInfo& column) {
     int storage = sqlite3_value_type(v);
     if (storage == SQLITE_NULL) return Value::Null();
     const int type = column.type;
@@ -183,15 +180,23 @@ Value ReadCell(sqlite3_stmt* s, int i, const FieldInfo& column) {
     }
 }
 
+}  // namespace
+
+Value ReadCell(sqlite3_stmt* s, int i, const FieldInfo& column) {
+    // The cell is looked up once; a statement is only ever used by one thread.
+    return CellValue(sqlite3_column_value(s, i), column);
+}
+
 void ReadCellInto(sqlite3_stmt* s, int i, const FieldInfo& column, Value& out) {
-    if (IsTextType(column.type) && sqlite3_column_type(s, i) == SQLITE_TEXT) {
-        const std::string_view t = ColumnView(sqlite3_column_value(s, i));
+    sqlite3_value* v = sqlite3_column_value(s, i);
+    if (IsTextType(column.type) && sqlite3_value_type(v) == SQLITE_TEXT) {
+        const std::string_view t = ColumnView(v);
         if (ValidUtf8(t)) {
             out.AssignText(t);
             return;
         }
     }
-    out = ReadCell(s, i, column);
+    out = CellValue(v, column);
 }
 
 void BindCell(sqlite3_stmt* s, int i, const Value& v, const FieldInfo& column) {

@@ -50,13 +50,16 @@ std::size_t FieldIndex(const SqliteTable& t, const std::string& name) {
 
 // The hash of the equality keys of n values, value(k) giving the k-th;
 // nullopt when one is Null (such a row meets no "=" condition).
+// scratch is working storage, reused so that hashing allocates nothing.
 template <class ValueAt>
-std::optional<std::uint64_t> KeyHashOf(std::size_t n, ValueAt&& value) {
+std::optional<std::uint64_t> KeyHashOf(std::size_t n, ValueAt&& value, std::string& scratch) {
     KeyHasher hasher;
     for (std::size_t k = 0; k < n; ++k) {
         const Value& v = value(k);
         if (v.IsNull()) return std::nullopt;
-        hasher.Add(sql::EqualityKey(v));
+        scratch.clear();
+        sql::AppendEqualityKey(scratch, v);
+        hasher.Add(scratch);
     }
     return hasher.Value();
 }
@@ -325,10 +328,15 @@ KeyHashIndex& SqliteDatabase::Hash(SqliteTable& t, const std::vector<std::size_t
     KeyHashIndex index;
     StatementUse use(s);
     int rc;
+    std::vector<Value> cells(columns.size());
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        const auto hash = KeyHashOf(columns.size(), [&](std::size_t k) {
-            return ReadCell(s, static_cast<int>(k + 1), t.fields[columns[k]]);
-        });
+        const auto hash = KeyHashOf(
+            columns.size(),
+            [&](std::size_t k) -> const Value& {
+                ReadCellInto(s, static_cast<int>(k + 1), t.fields[columns[k]], cells[k]);
+                return cells[k];
+            },
+            keyScratch_);
         if (hash) index.AddBuilt(*hash, sqlite3_column_int64(s, 0));
     }
     if (rc != SQLITE_DONE) ThrowSqlite(db_.get(), rc, "Schlüsselindex / key index");
@@ -402,7 +410,9 @@ std::vector<std::int64_t> SqliteDatabase::FindRows(SqliteTable& t,
     for (const auto& p : probes) {
         if (p.op == sql::Condition::Op::Equal) {
             eqColumns.push_back(p.column);
-            hasher.Add(sql::EqualityKey(p.literal));
+            keyScratch_.clear();
+            sql::AppendEqualityKey(keyScratch_, p.literal);
+            hasher.Add(keyScratch_);
         }
     }
     if (eqColumns.empty()) {
@@ -538,8 +548,9 @@ void SqliteDatabase::Reindex(SqliteTable& t, std::int64_t rowId, const ColumnVal
             });
             if (!touched) continue;
         }
-        const auto hash =
-            KeyHashOf(cols.size(), [&](std::size_t k) -> const Value& { return values[cols[k]]; });
+        const auto hash = KeyHashOf(
+            cols.size(), [&](std::size_t k) -> const Value& { return values[cols[k]]; },
+            keyScratch_);
         // The old entry stays: look-ups check every candidate anyway. A key
         // written unchanged is found under its hash already.
         if (!hash) continue;

@@ -125,6 +125,7 @@ class SqliteDatabase : public EngineConnection {
     std::vector<std::int64_t> candidates_;  // reused by every look-up
     std::vector<Probe> probes_;
     std::vector<std::size_t> eqColumns_;
+    std::string keyScratch_;  // an equality key being hashed
 };
 
 }  // namespace feldwerk::data

@@ -9,6 +9,43 @@
 namespace feldwerk::data {
 namespace {
 
+std::uint64_t HashOf(std::initializer_list<std::string_view> keys) {
+    KeyHasher h;
+    for (auto k : keys) h.Add(k);
+    return h.Value();
+}
+
+// A look-up hashes the keys of its literals, the index those of each row:
+// equal lists must hash alike, and lists that differ should rarely collide.
+TEST(KeyHasherTest, EqualKeyListsHashAlikeAndNeighboursApart) {
+    EXPECT_EQ(HashOf({"TART-10000000"}), HashOf({std::string("TART-") + "10000000"}));
+    EXPECT_EQ(HashOf({"Ta", "N3"}), HashOf({"Ta", "N3"}));
+    // Keys that would run together, empty keys, and a zero byte within a word.
+    const std::vector<std::vector<std::string_view>> apart = {
+        {"ab", "c"}, {"a", "bc"}, {"abc"},
+        {"", "abc"}, {"abc", ""}, {""},
+        {},          {"", ""},    {std::string_view("a\0", 2)},
+        {"a"},
+    };
+    for (std::size_t i = 0; i < apart.size(); ++i) {
+        for (std::size_t j = i + 1; j < apart.size(); ++j) {
+            KeyHasher a, b;
+            for (auto k : apart[i]) a.Add(k);
+            for (auto k : apart[j]) b.Add(k);
+            EXPECT_NE(a.Value(), b.Value()) << i << " / " << j;
+        }
+    }
+    // One byte changed at every place of keys around the word size.
+    for (std::size_t n = 1; n <= 25; ++n) {
+        const std::string base(n, 'x');
+        for (std::size_t at = 0; at < n; ++at) {
+            std::string changed = base;
+            changed[at] = 'y';
+            EXPECT_NE(HashOf({base}), HashOf({changed})) << n << " at " << at;
+        }
+    }
+}
+
 struct IndexCase {
     const char* name;
     std::size_t rows;
