@@ -44,4 +44,22 @@ std::string RecordNumberText(double v) {
     return data::ToText(data::Value::Double(v));
 }
 
+std::string NextRecordNumberText(const std::string& text) {
+    // Up to 14 digits without a leading zero: the next number is below 10^15
+    // and shows as its digits, which a carry through the nines gives.
+    if (text.empty() || text.size() > 14 || text[0] == '0' ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return RecordNumberText(RecordNumberValue(text) + 1);
+    }
+    std::string next = text;
+    std::size_t i = next.size();
+    while (i > 0 && next[i - 1] == '9') next[--i] = '0';
+    if (i == 0) {
+        next.insert(next.begin(), '1');
+    } else {
+        ++next[i - 1];
+    }
+    return next;
+}
+
 }  // namespace feldwerk::forms
