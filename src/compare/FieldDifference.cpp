@@ -78,11 +78,12 @@ bool FieldPairDiffers(int targetType, const Value& target, int importType, const
     // (their sizes are their own lengths) and for a fixed-size type (one size
     // for both); not for long binaries, which compare by size alone. Other
     // kinds in other fields are measured by their texts, so they are measured.
-    if (targetType == importType && targetType != data::adtype::kLongVarBinary &&
-        !target.IsNull() && target.kind() == import.kind()) {
-        const Value::Kind kind = target.kind();
-        if (kind == Value::Kind::Text || kind == Value::Kind::Bytes ||
-            data::AdoFixedSize(targetType) != 0) {
+    const Value::Kind kind = target.kind();
+    if (targetType == importType && kind == import.kind() &&
+        targetType != data::adtype::kLongVarBinary) {
+        if (kind == Value::Kind::Text) return target.AsText() != import.AsText();
+        if (kind != Value::Kind::Null &&
+            (kind == Value::Kind::Bytes || data::AdoFixedSize(targetType) != 0)) {
             return SameKindUnequal(target, import);
         }
     }

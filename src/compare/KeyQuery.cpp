@@ -31,36 +31,35 @@ bool IsPlainInteger(std::string_view text) {
 constexpr char kDegreeLead = '\xC2';
 constexpr char kDegreeTrail = '\xB0';
 
-bool IsWildcardAt(std::string_view text, std::size_t i) {
-    const char c = text[i];
-    return c == '\'' || c == '^' || c == '[' ||
-           (c == kDegreeLead && i + 1 < text.size() && text[i + 1] == kDegreeTrail);
-}
-
-bool HasWildcard(std::string_view text) {
-    // A text without any of these bytes has nothing to replace.
-    for (auto pos = text.find_first_of("'^[\xC2"); pos != std::string_view::npos;
-         pos = text.find_first_of("'^[\xC2", pos + 1)) {
-        if (IsWildcardAt(text, pos)) return true;
-    }
-    return false;
-}
-
-// The characters replaced one by one give the same text as replacing each
-// kind in turn: a "%" never forms or splits another of them.
-void AppendPrepared(std::string& out, std::string_view text) {
-    std::size_t done = 0;
-    for (auto pos = text.find_first_of("'^[\xC2"); pos != std::string_view::npos;
-         pos = text.find_first_of("'^[\xC2", pos)) {
-        if (!IsWildcardAt(text, pos)) {
-            ++pos;
-            continue;
+// The position of the first character from `from` on that becomes a
+// wildcard; npos when there is none. One look at each byte.
+std::size_t FirstWildcard(std::string_view text, std::size_t from = 0) {
+    for (std::size_t i = from; i < text.size(); ++i) {
+        switch (text[i]) {
+            case '\'':
+            case '^':
+            case '[':
+                return i;
+            case kDegreeLead:
+                if (i + 1 < text.size() && text[i + 1] == kDegreeTrail) return i;
+                break;
+            default:
+                break;
         }
-        out.append(text.substr(done, pos - done)).push_back('%');
-        pos += text[pos] == kDegreeLead ? 2 : 1;
-        done = pos;
     }
-    out.append(text.substr(done));
+    return std::string_view::npos;
+}
+
+// The text with its wildcards replaced, given the first of them. Replacing
+// them one by one gives the same text as replacing each kind in turn: a "%"
+// never forms or splits another of them.
+void AppendPrepared(std::string& out, std::string_view text, std::size_t first) {
+    std::size_t done = 0;
+    for (std::size_t pos = first; pos != std::string_view::npos; pos = FirstWildcard(text, done)) {
+        out.append(text.data() + done, pos - done).push_back('%');
+        done = pos + (text[pos] == kDegreeLead ? 2 : 1);
+    }
+    out.append(text.data() + done, text.size() - done);
 }
 
 void AppendInteger(std::string& out, std::int64_t n) {
@@ -112,11 +111,12 @@ void AppendQuery(std::string& out, std::string_view table, const Keys& keys, Par
 }  // namespace
 
 std::string PrepareWildcards(std::string_view text, bool& wildcard) {
-    wildcard = HasWildcard(text);
+    const std::size_t first = FirstWildcard(text);
+    wildcard = first != std::string_view::npos;
     if (!wildcard) return std::string(text);
     std::string out;
     out.reserve(text.size());
-    AppendPrepared(out, text);
+    AppendPrepared(out, text, first);
     return out;
 }
 
@@ -131,8 +131,10 @@ void AppendKeyCondition(std::string& out, std::string_view name, int type, const
     switch (type) {
         case data::adtype::kVarChar: {
             const std::string_view text = ShownText(value, storage);
-            out.append("[").append(name).append(HasWildcard(text) ? "] LIKE '" : "] = '");
-            AppendPrepared(out, text);
+            const std::size_t first = FirstWildcard(text);
+            out.append("[").append(name).append(first != std::string_view::npos ? "] LIKE '"
+                                                                                : "] = '");
+            AppendPrepared(out, text, first);
             out.push_back('\'');
             return;
         }
@@ -169,7 +171,7 @@ void AppendKeyCondition(std::string& out, std::string_view name, int type, const
         return;
     }
     out.append("(([").append(name).append("]) = '");
-    AppendPrepared(out, text);
+    AppendPrepared(out, text, FirstWildcard(text));
     out.append("')");
 }
 
