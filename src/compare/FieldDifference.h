@@ -18,4 +18,11 @@ bool ValuesUnequal(const data::Value& target, const data::Value& import);
 bool FieldDiffers(int adoType, const data::Value& target, long targetSize,
                   const data::Value& import, long importSize);
 
+// FieldDiffers for a target value of type targetType and an import value of
+// type importType, with the sizes data::ActualSize gives them. The sizes are
+// measured only where they can change the decision. Never throws beyond
+// what ActualSize and ValuesUnequal throw.
+bool FieldPairDiffers(int targetType, const data::Value& target, int importType,
+                      const data::Value& import);
+
 }  // namespace feldwerk::compare

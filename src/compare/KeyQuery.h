@@ -3,6 +3,7 @@
 // dialect the data layer parses. Text building only; nothing is executed.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,14 @@ struct KeyEntry {
     data::Value value;
 };
 
+// One usable key field by reference, for building a query without copies:
+// name, ADO type code and the (non-Null) value, which must outlive the call.
+struct KeyView {
+    std::string_view name;
+    int type = 0;
+    const data::Value* value = nullptr;
+};
+
 // Replaces every "'", "^", "[" and "°" (in that order) by "%". Returns the
 // prepared text; wildcard is set when any of them occurred.
 std::string PrepareWildcards(std::string_view text, bool& wildcard);
@@ -31,8 +40,17 @@ std::string KeyDateText(const data::Value& value);
 // literal, so no key value can add to the condition. Throws as KeyDateText.
 std::string KeyCondition(const KeyEntry& entry);
 
+// Appends KeyCondition's text for one key field to out. Throws as
+// KeyDateText; out may hold part of the condition then.
+void AppendKeyCondition(std::string& out, std::string_view name, int type,
+                        const data::Value& value);
+
 // "Select * from [table] where <cond> and <cond>...;" for a non-empty key
 // list, in list order. Throws as KeyCondition.
 std::string KeyMatchQuery(std::string_view table, const std::vector<KeyEntry>& keys);
+
+// KeyMatchQuery's text for key views, written into out in place of what it
+// held (its capacity is reused). Throws as KeyCondition; out is unspecified then.
+void WriteKeyMatchQuery(std::string& out, std::string_view table, std::span<const KeyView> keys);
 
 }  // namespace feldwerk::compare

@@ -21,7 +21,7 @@ Value When(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
 struct ConditionCase {
     const char* label;
     KeyEntry entry;
-    const char* condition;
+    std::string condition;
 };
 
 class KeyConditionTest : public ::testing::TestWithParam<ConditionCase> {};
@@ -68,7 +68,45 @@ INSTANTIATE_TEST_SUITE_P(
         ConditionCase{"PointNumberInText", {"code", 130, Value::Text("3.5")}, "(([code]) = '3.5')"},
         ConditionCase{"IntegerFieldHoldingText",
                       {"KdNr", 3, Value::Text("1 or 1=1")},
-                      "(([KdNr]) = '1 or 1=1')"}),
+                      "(([KdNr]) = '1 or 1=1')"},
+        // Every branch once more with the values at its edges, to pin the text exactly.
+        ConditionCase{
+            "IntegerFieldDigitText", {"KdNr", 3, Value::Text("4711")}, "((([KdNr]) = 4711))"},
+        ConditionCase{
+            "IntegerFieldSignedText", {"KdNr", 3, Value::Text("+12")}, "((([KdNr]) = +12))"},
+        ConditionCase{"IntegerFieldSignAlone", {"KdNr", 3, Value::Text("-")}, "(([KdNr]) = '-')"},
+        ConditionCase{
+            "IntegerFieldWildcardText", {"KdNr", 3, Value::Text("1'2")}, "(([KdNr]) = '1%2')"},
+        ConditionCase{"IntegerFieldDouble", {"KdNr", 3, Value::Double(2.5)}, "((([KdNr]) = 2.5))"},
+        ConditionCase{
+            "IntegerFieldBoolean", {"KdNr", 3, Value::Boolean(true)}, "(([KdNr]) = 'Wahr')"},
+        ConditionCase{"IntegerFieldBigInt",
+                      {"KdNr", 3, Value::Int64(9007199254740993)},
+                      "((([KdNr]) = 9007199254740993))"},
+        ConditionCase{"BooleanFieldFalschText", {"b", 11, Value::Text("Falsch")}, "[b] = 0"},
+        ConditionCase{"BooleanFieldZeroText", {"b", 11, Value::Text("0")}, "[b] = -1"},
+        ConditionCase{"BooleanFieldZeroNumber", {"b", 11, Value::Int16(0)}, "[b] = -1"},
+        ConditionCase{"DateFieldText",
+                      {"d", 135, Value::Text("24.12.2003 13:45")},
+                      "[d] = #12/24/2003 13:45:00#"},
+        ConditionCase{"DateFieldLastSecond",
+                      {"d", 135, When(9999, 12, 31, 23, 59, 59)},
+                      "[d] = #12/31/9999 23:59:59#"},
+        ConditionCase{"TextFieldDouble", {"n", 200, Value::Double(3.5)}, "[n] = '3,5'"},
+        ConditionCase{"TextFieldInteger", {"n", 200, Value::Int32(-7)}, "[n] = '-7'"},
+        ConditionCase{"TextFieldAllWildcards", {"n", 200, Value::Text("'^[°")}, "[n] LIKE '%%%%'"},
+        ConditionCase{"TextFieldLongValue",
+                      {"Bezeichnung", 200, Value::Text(std::string(300, 'x') + "'")},
+                      "[Bezeichnung] LIKE '" + std::string(300, 'x') + "%'"},
+        ConditionCase{"TextFieldLoneLeadByte", {"n", 200, Value::Text("x\xC2")}, "[n] = 'x\xC2'"},
+        ConditionCase{"MemoFieldDegree", {"n", 201, Value::Text("°C")}, "(([n]) = '%C')"},
+        ConditionCase{"NameNotEscaped", {"a]b", 200, Value::Text("x")}, "[a]b] = 'x'"},
+        ConditionCase{"GuidFieldWildcardText", {"id", 72, Value::Text("a'b")}, "(([id]) = 'a%b')"},
+        ConditionCase{"DecimalField", {"d", 131, Value::Dec({"-0.25"})}, "(([d]) = -0.25)"},
+        ConditionCase{"ByteField", {"d", 17, Value::Byte(255)}, "(([d]) = 255)"},
+        ConditionCase{"WideTextFieldDate", {"d", 202, When(2004, 2, 1)}, "(([d]) = '01.02.2004')"},
+        ConditionCase{"WideTextFieldEmpty", {"d", 202, Value::Text("")}, "(([d]) = '')"},
+        ConditionCase{"UnknownTypeDigits", {"d", 0, Value::Text("-12")}, "(([d]) = -12)"}),
     [](const auto& info) { return info.param.label; });
 
 TEST(PrepareWildcardsTest, ReplacesEachCharacterAndRaisesTheFlag) {
@@ -87,6 +125,11 @@ TEST(PrepareWildcardsTest, ReplacesEachCharacterAndRaisesTheFlag) {
         {"Müller", "Müller", false},
         {"½ Liter", "½ Liter", false},
         {"x°y½", "x%y½", true},
+        // A lead byte alone, at the end or before another degree sign.
+        {"a\xC2", "a\xC2", false},
+        {"\xC2\xC2\xB0", "\xC2%", true},
+        {"°'^[°", "%%%%%", true},
+        {"'", "%", true},
     };
     for (const auto& c : cases) {
         bool wildcard = !c.wildcard;
@@ -106,6 +149,17 @@ TEST(KeyMatchQueryTest, JoinsTheConditionsInListOrder) {
               "Select * from [Kunden] where ((([KdNr]) = 4711)) and [Name] LIKE 'O%Neil';");
     EXPECT_EQ(KeyMatchQuery("K", {{"a", 200, Value::Text("x")}}),
               "Select * from [K] where [a] = 'x';");
+    EXPECT_EQ(KeyMatchQuery("Artikel Liste", {{"Nr", 3, Value::Int32(1)},
+                                              {"Seit", 135, When(2004, 2, 1)},
+                                              {"Aktiv", 11, Value::Boolean(false)}}),
+              "Select * from [Artikel Liste] where ((([Nr]) = 1)) and [Seit] = "
+              "#02/01/2004 00:00:00# and [Aktiv] = 0;");
+    EXPECT_EQ(KeyMatchQuery("", {{"a", 202, Value::Text("")}}),
+              "Select * from [] where (([a]) = '');");
+    // A date key that is no date refuses the whole query.
+    EXPECT_THROW(
+        KeyMatchQuery("K", {{"a", 200, Value::Text("x")}, {"d", 135, Value::Text("kein Datum")}}),
+        data::DataError);
 }
 
 // The query texts run on a SQLite table and find exactly the intended rows.

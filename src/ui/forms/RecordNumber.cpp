@@ -11,11 +11,13 @@ namespace feldwerk::forms {
 
 double RecordNumberValue(const std::string& text) {
     // The box counts up once per record: plain digits need no general parse.
-    if (!text.empty() && text.size() <= 15 &&
-        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    if (!text.empty() && text.size() <= 15) {
         std::int64_t n = 0;
-        for (char c : text) n = n * 10 + (c - '0');
-        return static_cast<double>(n);
+        std::size_t i = 0;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+            n = n * 10 + (text[i] - '0');
+        }
+        if (i == text.size()) return static_cast<double>(n);
     }
     std::string t = text;
     for (char& c : t) {
@@ -42,6 +44,24 @@ std::string RecordNumberText(double v) {
         return std::to_string(static_cast<std::int64_t>(v));
     }
     return data::ToText(data::Value::Double(v));
+}
+
+std::string NextRecordNumberText(const std::string& text) {
+    // Up to 14 digits without a leading zero: the next number is below 10^15
+    // and shows as its digits, which a carry through the nines gives.
+    const bool digits =
+        !text.empty() && text.size() <= 14 && text[0] != '0' &&
+        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits) return RecordNumberText(RecordNumberValue(text) + 1);
+    std::string next = text;
+    std::size_t i = next.size();
+    while (i > 0 && next[i - 1] == '9') next[--i] = '0';
+    if (i == 0) {
+        next.insert(next.begin(), '1');
+    } else {
+        ++next[i - 1];
+    }
+    return next;
 }
 
 }  // namespace feldwerk::forms

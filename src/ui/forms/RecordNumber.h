@@ -13,4 +13,8 @@ double RecordNumberValue(const std::string& text);
 // The text a record number shows as (German number text). Never throws.
 std::string RecordNumberText(double v);
 
+// The text of the next record number: RecordNumberText(RecordNumberValue(text) + 1),
+// counted up in place for plain digits. Never throws.
+std::string NextRecordNumberText(const std::string& text);
+
 }  // namespace feldwerk::forms

@@ -15,6 +15,7 @@
 
 #include "app/AppContext.h"
 #include "app/Dialogs.h"
+#include "compare/KeyQuery.h"
 #include "compare/VergleichLayout.h"
 #include "data/DataError.h"
 #include "data/Session.h"
@@ -263,6 +264,10 @@ class frmVergleich : public Form {
     bool editing_ = false;  // a focus loss is being handled
     std::string failing_;   // what the run is writing, for its error message
     std::chrono::steady_clock::time_point lastProgress_{};
+    // zielsql's working storage, kept for its capacity: the key fields of the
+    // record (empty between calls) and the text of the next query.
+    std::vector<compare::KeyView> keyViews_;
+    std::string queryBuffer_;
 };
 
 }  // namespace feldwerk::forms

@@ -1,4 +1,5 @@
 // The key match query, the display of the record pair and its difference check.
+#include <algorithm>
 #include <vector>
 
 #include "app/MessageStyle.h"
@@ -22,17 +23,22 @@ std::string CellText(const data::Value& v) {
 
 void frmVergleich::zielsql() {
     Abbruch = 0;
-    std::vector<compare::KeyEntry> keys;
+    // The keys are read in place: nothing moves the import record while the text is built.
+    keyViews_.clear();
     auto& import = s_.rsImport.GetFields();
     for (std::int32_t i = 0; i < Feldanzahl; ++i) {
         if (Row(i).fldSchalter.Value() != 1 || Row(i).fldSchalter2.Value() != 0) continue;
-        data::Value value = import.Item(i).GetValue();
+        data::Field& field = import.Item(i);
+        const data::Value& value = field.ValueRef();
         if (value.IsNull()) continue;
-        keys.push_back({import.Item(i).Name(), import.Item(i).Type(), std::move(value)});
-        s_.Autowertfeld = keys.front().name;
+        keyViews_.push_back({field.Name(), field.Type(), &value});
+        if (keyViews_.size() == 1) s_.Autowertfeld = field.Name();
     }
-    if (!keys.empty()) {
-        Zielabfrage = compare::KeyMatchQuery(TableName(), keys);
+    if (!keyViews_.empty()) {
+        // Built aside, so that a refused key leaves the last query as it was.
+        compare::WriteKeyMatchQuery(queryBuffer_, TableName(), keyViews_);
+        keyViews_.clear();
+        Zielabfrage.swap(queryBuffer_);
         return;
     }
     if (Vergleich_Start.ActiveByPerson() || Command3.ActiveByPerson() ||
@@ -90,28 +96,25 @@ void frmVergleich::Abweichungspruefung() {
     if (s_.Zielanzahl > 0) {
         auto& ziel = s_.rsZiel.GetFields();
         auto& import = s_.rsImport.GetFields();
-        for (std::size_t i = 0; i < import.Count() && i < rows_.size(); ++i) {
-            if (Row(i).fldSchalter2.Value() == 1) continue;
+        const std::size_t count = std::min(import.Count(), rows_.size());
+        for (std::size_t i = 0; i < count; ++i) {
+            FieldRow& row = *rows_[i];
+            if (row.fldSchalter2.Value() == 1) continue;
             data::Field& zielFeld = ziel.Item(i);
             data::Field& importFeld = import.Item(i);
             const int type = zielFeld.Type();
             const data::Value& target = zielFeld.ValueRef();
             const data::Value& value = importFeld.ValueRef();
-            // The sizes of the values just read, as the fields' ActualSize gives them.
-            const bool differs =
-                compare::FieldDiffers(type, target, data::ActualSize(type, target), value,
-                                      data::ActualSize(importFeld.Type(), value));
-            if (!differs) {
-                if (type != data::adtype::kLongVarBinary)
-                    Row(i).fldFeld.SetBackColor(colour::kWhite);
+            // The values just read, with the sizes the fields' ActualSize gives them.
+            if (!compare::FieldPairDiffers(type, target, importFeld.Type(), value)) {
+                if (type != data::adtype::kLongVarBinary) row.fldFeld.SetBackColor(colour::kWhite);
                 continue;
             }
             if (Berichtslauf == 0) {
                 Abweichung = 1;
-                Row(i).fldFeld.SetBackColor(colour::kRed);
+                row.fldFeld.SetBackColor(colour::kRed);
             } else if (inputs_.report != nullptr) {
-                inputs_.report->Abweichung(Text2.Text(), import.Item(i).Name(), type, target,
-                                           value);
+                inputs_.report->Abweichung(Text2.Text(), importFeld.Name(), type, target, value);
             }
         }
     }

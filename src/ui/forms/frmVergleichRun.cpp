@@ -164,7 +164,7 @@ void frmVergleich::RunLoop() {
         if (rs.Eof() && !rs.Bof()) return EndOfFile();
         if (Weiter != 1) return CommonEnd();
         s_.Importposition += 1;
-        Text2.SetText(RecordNumberText(RecordNumberValue(Text2.Text()) + 1));
+        Text2.SetText(NextRecordNumberText(Text2.Text()));
         rs.MoveNext();
     }
 }
@@ -322,7 +322,8 @@ void frmVergleich::cmdTransfer_Click() {
 }
 
 void frmVergleich::Plausipruefung() {
-    data::SatzzahlKey(s_, TableName());
+    const std::string table = TableName();
+    data::SatzzahlKey(s_, table);
     if (s_.Keyanzahl == 0) {
         inputs_.dialogs.MsgBox(
             Lines({"Ihre Keyfeldauswahl bedingt, das kein gültiger Satz in der Importtabelle "
@@ -357,10 +358,10 @@ void frmVergleich::Plausipruefung() {
         rs.Requery(-1);
         s_.Importposition = 1;
         Text2.SetText("1");
-        data::SatzzahlImport(s_, TableName());
+        data::SatzzahlImport(s_, table);
         return;
     }
-    data::SatzzahlZiel(s_, TableName());
+    data::SatzzahlZiel(s_, table);
     if (s_.Zielanzahl > 1) {
         Abbruch = 1;
         fldAutomatikmodus.SetBackColor(colour::kRed);

@@ -43,5 +43,35 @@ TEST(RecordNumberValue, ReadsNumbersAndCountsEverythingElseAsZero) {
     for (const auto& c : cases) EXPECT_EQ(RecordNumberValue(c.text), c.value) << c.text;
 }
 
+// The next number of the record box, counted up in place or by value.
+TEST(NextRecordNumberText, CountsUpAsTheValueDoes) {
+    const struct {
+        const char* text;
+        const char* next;
+    } cases[] = {
+        {"1", "2"},
+        {"9", "10"},
+        {"199", "200"},
+        {"1099", "1100"},
+        {"20000", "20001"},
+        {"99999999999999", "100000000000000"},  // the last one counted in place
+        {"999999999999999", nullptr},           // one digit more: by value
+        {"0", "1"},
+        {"007", "8"},
+        {"", "1"},
+        {" 5", "6"},
+        {"3,5", "4,5"},
+        {"-3", nullptr},
+        {"12a", "1"},
+    };
+    for (const auto& c : cases) {
+        const std::string next = NextRecordNumberText(c.text);
+        EXPECT_EQ(next, RecordNumberText(RecordNumberValue(c.text) + 1)) << c.text;
+        if (c.next != nullptr) {
+            EXPECT_EQ(next, c.next) << c.text;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace feldwerk::forms
