@@ -31,7 +31,16 @@ using ColumnValues = std::vector<std::pair<std::size_t, Value>>;
 class Cursor {
   public:
     virtual ~Cursor() = default;
+    // The same vector for the cursor's whole life.
     virtual const std::vector<FieldInfo>& Fields() const = 0;
+    // True when no field name holds a "]", which the record set refuses.
+    // Cursors over a table description may answer from what it knows.
+    virtual bool NamesWithoutBracket() const {
+        for (const auto& f : Fields()) {
+            if (f.name.find(']') != std::string::npos) return false;
+        }
+        return true;
+    }
     virtual std::size_t RowCount() const = 0;
     // The value of a column of a row (row < RowCount()), owned by the cursor
     // and valid until its next Read, Update or Append. Throws DataError when

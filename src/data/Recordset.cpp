@@ -10,6 +10,8 @@
 namespace feldwerk::data {
 namespace {
 
+const std::vector<FieldInfo> kNoFields;
+
 [[noreturn]] void ThrowNoCurrent() {
     throw DataError(errc::kNoCurrentRecord,
                     "Kein aktueller Datensatz / either BOF or EOF is true, or the current "
@@ -20,40 +22,16 @@ namespace {
 
 // --- Field -------------------------------------------------------------------
 
-const FieldInfo& Field::Info() const {
-    return owner_->cursor_->Fields()[index_];
-}
-const std::string& Field::Name() const {
-    return Info().name;
-}
-int Field::Type() const {
-    return Info().type;
-}
-long Field::Attributes() const {
-    return Info().attributes;
-}
-long Field::DefinedSize() const {
-    return Info().definedSize;
-}
 long Field::ActualSize() const {
     return data::ActualSize(Type(), ValueRef());
-}
-Value Field::GetValue() const {
-    return owner_->ReadField(index_);
-}
-const Value& Field::ValueRef() const {
-    return owner_->ReadField(index_);
 }
 void Field::SetValue(const Value& v) {
     owner_->AssignField(index_, v);
 }
 
-Field& Fields::Item(std::size_t index) {
-    if (index >= items_.size()) {
-        throw DataError(errc::kItemNotFound,
-                        "Feld " + std::to_string(index) + " gibt es nicht / item cannot be found");
-    }
-    return items_[index];
+void Fields::ThrowNoItem(std::size_t index) {
+    throw DataError(errc::kItemNotFound,
+                    "Feld " + std::to_string(index) + " gibt es nicht / item cannot be found");
 }
 
 Field& Fields::Item(std::string_view name) {
@@ -116,7 +94,7 @@ void Recordset::Execute(const std::string& text) {
     if (!cursor) return;  // an action statement: nothing to hold open
     // The program writes field names in brackets; a "]" inside one would end
     // the name early and let the rest read as part of its statements.
-    for (const auto& f : cursor->Fields()) {
+    for (const auto& f : cursor->NamesWithoutBracket() ? kNoFields : cursor->Fields()) {
         if (f.name.find(']') != std::string::npos) {
             throw DataError(errc::kSyntax, "Das Feld '" + f.name + "' der Tabelle '" +
                                                statement.table +
@@ -132,8 +110,9 @@ void Recordset::Execute(const std::string& text) {
 }
 
 void Recordset::BuildFields() {
+    fieldInfo_ = &cursor_->Fields();
     // A field is its owner and position: the ones of an earlier open serve again.
-    const std::size_t n = cursor_->Fields().size();
+    const std::size_t n = fieldInfo_->size();
     if (fields_.items_.size() > n)
         fields_.items_.erase(fields_.items_.begin() + static_cast<std::ptrdiff_t>(n),
                              fields_.items_.end());
@@ -158,6 +137,7 @@ void Recordset::Close() {
 void Recordset::CloseFromConnection() {
     // The cursor goes before the link that keeps its engine alive.
     cursor_.reset();
+    fieldInfo_ = nullptr;
     if (link_) link_->Forget(this);
     link_.reset();
     pending_.clear();
@@ -169,12 +149,10 @@ int Recordset::State() const noexcept {
     return cursor_ ? kStateOpen : kStateClosed;
 }
 
-void Recordset::RequireOpen() const {
-    if (!cursor_) {
-        throw DataError(errc::kObjectClosed,
-                        "Der Datensatz ist geschlossen / operation is not allowed when the object "
-                        "is closed");
-    }
+void Recordset::ThrowClosed() {
+    throw DataError(errc::kObjectClosed,
+                    "Der Datensatz ist geschlossen / operation is not allowed when the object "
+                    "is closed");
 }
 
 bool Recordset::Eof() const {
@@ -190,11 +168,8 @@ bool Recordset::Bof() const {
     return cursor_->RowCount() == 0 || position_ < 0;
 }
 
-void Recordset::RequireCurrent() const {
-    // Eof or Bof with one look at the row count: fields are read by the million.
-    if (mode_ == Mode::Add) return;
-    const auto rows = static_cast<long>(cursor_->RowCount());
-    if (position_ < 0 || position_ >= rows) ThrowNoCurrent();
+void Recordset::ThrowNoCurrentRecord() {
+    ThrowNoCurrent();
 }
 
 void Recordset::MoveFirst() {
@@ -250,13 +225,9 @@ Fields& Recordset::GetFields() {
     return fields_;
 }
 
-const Value& Recordset::ReadField(std::size_t index) const {
+const Value& Recordset::PendingOrNull(std::size_t index) const {
     static const Value kNull;
-    RequireOpen();
-    if (mode_ == Mode::Add) return pending_[index] ? *pending_[index] : kNull;
-    RequireCurrent();
-    if (mode_ == Mode::Edit && pending_[index]) return *pending_[index];
-    return cursor_->Read(static_cast<std::size_t>(position_), index);
+    return pending_[index] ? *pending_[index] : kNull;
 }
 
 void Recordset::AssignField(std::size_t index, const Value& v) {

@@ -27,11 +27,12 @@ inline constexpr int kLockOptimistic = 3;
 class Field {
   public:
     Field(Recordset& owner, std::size_t index) : owner_(&owner), index_(index) {}
-    const std::string& Name() const;
-    int Type() const;
-    long Attributes() const;
-    long DefinedSize() const;
+    // The column's description; throws 3704 when the record set is closed.
     const FieldInfo& Info() const;
+    const std::string& Name() const { return Info().name; }
+    int Type() const { return Info().type; }
+    long Attributes() const { return Info().attributes; }
+    long DefinedSize() const { return Info().definedSize; }
     // Bytes of the current value (ActualSize of ValueText.h).
     long ActualSize() const;
     // The current value. Throws 3021 at EOF or BOF.
@@ -54,11 +55,15 @@ class Fields {
   public:
     std::size_t Count() const noexcept { return items_.size(); }
     // Throws 3265 when index or name does not exist.
-    Field& Item(std::size_t index);
+    Field& Item(std::size_t index) {
+        if (index >= items_.size()) ThrowNoItem(index);
+        return items_[index];
+    }
     Field& Item(std::string_view name);
 
   private:
     friend class Recordset;
+    [[noreturn]] static void ThrowNoItem(std::size_t index);
     std::vector<Field> items_;
 };
 
@@ -124,12 +129,28 @@ class Recordset {
     friend class Connection;
     enum class Mode { None, Edit, Add };
 
-    void RequireOpen() const;
-    void RequireCurrent() const;
+    void RequireOpen() const {
+        if (!cursor_) ThrowClosed();
+    }
+    [[noreturn]] static void ThrowClosed();
+    void RequireCurrent() const {
+        // Eof or Bof with one look at the row count: fields are read by the million.
+        if (mode_ == Mode::Add) return;
+        const auto rows = static_cast<long>(cursor_->RowCount());
+        if (position_ < 0 || position_ >= rows) ThrowNoCurrentRecord();
+    }
+    [[noreturn]] static void ThrowNoCurrentRecord();
+    const Value& PendingOrNull(std::size_t index) const;
     void FlushPending();
     void Execute(const std::string& text);
     void BuildFields();
-    const Value& ReadField(std::size_t index) const;
+    const Value& ReadField(std::size_t index) const {
+        RequireOpen();
+        if (mode_ == Mode::Add) return PendingOrNull(index);
+        RequireCurrent();
+        if (mode_ == Mode::Edit && pending_[index]) return *pending_[index];
+        return cursor_->Read(static_cast<std::size_t>(position_), index);
+    }
     void AssignField(std::size_t index, const Value& v);
     void CloseFromConnection();
 
@@ -137,6 +158,7 @@ class Recordset {
     Connection* connection_ = nullptr;
     std::shared_ptr<ConnectionLink> link_;  // set while open
     std::unique_ptr<Cursor> cursor_;
+    const std::vector<FieldInfo>* fieldInfo_ = nullptr;  // the cursor's, while open
     Fields fields_;
     long position_ = 0;  // 0-based; -1 BOF, RowCount() EOF
     int cursorType_ = -1;
@@ -144,5 +166,17 @@ class Recordset {
     Mode mode_ = Mode::None;
     std::vector<std::optional<Value>> pending_;
 };
+
+inline Value Field::GetValue() const {
+    return owner_->ReadField(index_);
+}
+inline const Value& Field::ValueRef() const {
+    return owner_->ReadField(index_);
+}
+
+inline const FieldInfo& Field::Info() const {
+    owner_->RequireOpen();
+    return (*owner_->fieldInfo_)[index_];
+}
 
 }  // namespace feldwerk::data

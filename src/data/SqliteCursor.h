@@ -18,6 +18,7 @@ class SqliteCursor : public Cursor {
         : db_(db), table_(table), rowIds_(std::move(rowIds)) {}
 
     const std::vector<FieldInfo>& Fields() const override { return table_.fields; }
+    bool NamesWithoutBracket() const override { return table_.namesWithoutBracket; }
     std::size_t RowCount() const override { return rowIds_.size(); }
     const Value& Read(std::size_t row, std::size_t column) override;
     void Update(std::size_t row, const ColumnValues& changes) override;

@@ -208,6 +208,7 @@ SqliteTable& SqliteDatabase::Table(const std::string& name) {
         bool alias = pkCount == 1 && c.pk == 1 && CaseFold(c.type) == "integer";
         t->fields.push_back(MapSqliteColumn(c.name, c.type, c.notNull, alias));
         t->foldedNames.push_back(CaseFold(c.name));
+        if (c.name.find(']') != std::string::npos) t->namesWithoutBracket = false;
         t->notNull.push_back(c.notNull);
         t->indexed.push_back(alias);
         if (!t->selectColumns.empty()) t->selectColumns += ", ";

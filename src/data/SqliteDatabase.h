@@ -31,6 +31,7 @@ struct SqliteTable {
     std::vector<bool> notNull;             // declared NOT NULL
     std::vector<bool> indexed;             // first column of an index, or the row id
     std::string selectColumns;             // "a", "b", ... in column order
+    bool namesWithoutBracket = true;       // no field name holds a "]"
     sqlite3_stmt* readRow = nullptr;       // owned by the database's statement cache
     // Reads in row order step one statement instead of seeking each row.
     sqlite3_stmt* scanRows = nullptr;  // owned by the statement cache

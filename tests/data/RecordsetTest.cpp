@@ -175,8 +175,21 @@ TEST_F(RecordsetTest, AFieldNameHoldingAClosingBracketIsRefusedBeforeAnyQueryIsB
     // Written in brackets, such a name would turn into a second condition.
     RunSql(dir.File("d.sqlite"), "CREATE TABLE t (k INTEGER, \"a] = 1 and [k\" TEXT);");
     Recordset rs;
-    EXPECT_EQ(ErrorOf([&] { rs.Open("[t]", &con); }), errc::kSyntax);
-    EXPECT_EQ(rs.State(), kStateClosed);
+    // Again once the table's description is known.
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(ErrorOf([&] { rs.Open("[t]", &con); }), errc::kSyntax);
+        EXPECT_EQ(rs.State(), kStateClosed);
+    }
+}
+
+TEST_F(RecordsetTest, AFieldKeptPastClosingRaises3704) {
+    Recordset rs;
+    rs.Open("[Kunden]", &con);
+    Field& f = rs.GetFields().Item(1);
+    EXPECT_EQ(f.Name(), "Name");
+    rs.Close();
+    EXPECT_EQ(ErrorOf([&] { f.Name(); }), errc::kObjectClosed);
+    EXPECT_EQ(ErrorOf([&] { f.ValueRef(); }), errc::kObjectClosed);
 }
 
 TEST_F(RecordsetTest, FieldsAreFoundByIndexAndByNameAndMissingOnesRaise3265) {
