@@ -119,7 +119,7 @@ void Recordset::BuildFields() {
     for (std::size_t i = fields_.items_.size(); i < n; ++i) fields_.items_.emplace_back(*this, i);
     position_ = 0;
     mode_ = Mode::None;
-    pending_.assign(n, std::nullopt);
+    pending_.clear();  // sized by the first edit
 }
 
 void Recordset::Requery(long /*options*/) {
@@ -247,7 +247,11 @@ void Recordset::AssignField(std::size_t index, const Value& v) {
                                                  std::to_string(info.definedSize) +
                                                  " Zeichen) / the value is too long for the field");
     }
-    if (mode_ == Mode::None) mode_ = Mode::Edit;
+    if (mode_ == Mode::None) {
+        // Most opened records are only read: the pending list comes with an edit.
+        pending_.assign(fieldInfo_->size(), std::nullopt);
+        mode_ = Mode::Edit;
+    }
     pending_[index] = std::move(converted);
 }
 
@@ -281,7 +285,7 @@ void Recordset::FlushPending() {
         cursor_->Update(static_cast<std::size_t>(position_), changes);
     }
     mode_ = Mode::None;
-    pending_.assign(pending_.size(), std::nullopt);
+    pending_.clear();
 }
 
 void Recordset::CancelUpdate() {
@@ -289,7 +293,7 @@ void Recordset::CancelUpdate() {
     if (mode_ == Mode::Add)
         position_ = std::min<long>(position_, static_cast<long>(cursor_->RowCount()));
     mode_ = Mode::None;
-    pending_.assign(pending_.size(), std::nullopt);
+    pending_.clear();
 }
 
 }  // namespace feldwerk::data

@@ -15,6 +15,8 @@
 namespace feldwerk::data {
 
 using Row = std::vector<Value>;
+// The row ids of a keyset, in its order.
+using RowIds = std::vector<std::int64_t>;
 using SharedRow = std::shared_ptr<const Row>;
 
 class RowCache {

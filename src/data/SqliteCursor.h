@@ -14,12 +14,13 @@ namespace feldwerk::data {
 class SqliteCursor : public Cursor {
   public:
     // db and table must outlive the cursor (the connection closes its cursors first).
-    SqliteCursor(SqliteDatabase& db, SqliteTable& table, std::vector<std::int64_t> rowIds)
+    // rowIds may be shared with others: the cursor copies it before appending.
+    SqliteCursor(SqliteDatabase& db, SqliteTable& table, std::shared_ptr<RowIds> rowIds)
         : db_(db), table_(table), rowIds_(std::move(rowIds)) {}
 
     const std::vector<FieldInfo>& Fields() const override { return table_.fields; }
     bool NamesWithoutBracket() const override { return table_.namesWithoutBracket; }
-    std::size_t RowCount() const override { return rowIds_.size(); }
+    std::size_t RowCount() const override { return rowIds_->size(); }
     const Value& Read(std::size_t row, std::size_t column) override;
     void Update(std::size_t row, const ColumnValues& changes) override;
     std::size_t Append(const ColumnValues& values) override;
@@ -27,7 +28,7 @@ class SqliteCursor : public Cursor {
   private:
     SqliteDatabase& db_;
     SqliteTable& table_;
-    std::vector<std::int64_t> rowIds_;
+    std::shared_ptr<RowIds> rowIds_;
     RowCache cache_;
 };
 

@@ -364,13 +364,13 @@ std::vector<std::int64_t> SqliteDatabase::FilterRows(SqliteTable& t, sqlite3_stm
     return rows;
 }
 
-const std::vector<std::int64_t>& SqliteDatabase::MatchingRows(
+const std::shared_ptr<RowIds>& SqliteDatabase::MatchingRows(
     SqliteTable& t, const std::vector<sql::Condition>& where) {
     // A run counts the rows of the query it has just opened; the same
     // conditions on an unchanged file give the same rows.
     if (memoTable_ == &t && memoGeneration_ == generation_ && memoWhere_ == where) return memoRows_;
     memoTable_ = nullptr;  // until FindRows has succeeded
-    memoRows_ = FindRows(t, where);
+    memoRows_ = std::make_shared<RowIds>(FindRows(t, where));
     memoTable_ = &t;
     memoGeneration_ = generation_;
     memoWhere_ = where;
@@ -438,7 +438,7 @@ std::vector<std::int64_t> SqliteDatabase::FindRows(SqliteTable& t,
 
 std::int64_t SqliteDatabase::CountIn(SqliteTable& t, const std::vector<sql::Condition>& where) {
     if (where.empty() && memoTable_ == &t && memoGeneration_ == generation_ && memoWhere_.empty()) {
-        return static_cast<std::int64_t>(memoRows_.size());
+        return static_cast<std::int64_t>(memoRows_->size());
     }
     if (where.empty()) {
         auto* s = Prepare("SELECT count(*) FROM " + QuoteIdentifier(t.name));
@@ -447,7 +447,7 @@ std::int64_t SqliteDatabase::CountIn(SqliteTable& t, const std::vector<sql::Cond
         if (rc != SQLITE_ROW) ThrowSqlite(db_.get(), rc, "Zählen / count");
         return sqlite3_column_int64(s, 0);
     }
-    return static_cast<std::int64_t>(MatchingRows(t, where).size());
+    return static_cast<std::int64_t>(MatchingRows(t, where)->size());
 }
 
 std::optional<std::int64_t> SqliteDatabase::CountRows(const sql::Statement& statement) {

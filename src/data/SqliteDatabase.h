@@ -72,8 +72,9 @@ class SqliteDatabase : public EngineConnection {
     SqliteTable& Table(const std::string& name);
     void NoticeOutsideChanges();
     // The rows meeting where, held until the next look-up or write.
-    const std::vector<std::int64_t>& MatchingRows(SqliteTable& t,
-                                                  const std::vector<sql::Condition>& where);
+    // Shared with the cursors opened on them, which copy before they append.
+    const std::shared_ptr<RowIds>& MatchingRows(SqliteTable& t,
+                                                const std::vector<sql::Condition>& where);
     std::vector<std::int64_t> FindRows(SqliteTable& t, const std::vector<sql::Condition>& where);
     // The number of rows meeting where, from the memo when it holds them.
     std::int64_t CountIn(SqliteTable& t, const std::vector<sql::Condition>& where);
@@ -122,7 +123,7 @@ class SqliteDatabase : public EngineConnection {
     SqliteTable* memoTable_ = nullptr;
     std::uint64_t memoGeneration_ = 0;
     std::vector<sql::Condition> memoWhere_;
-    std::vector<std::int64_t> memoRows_;
+    std::shared_ptr<RowIds> memoRows_;
     std::vector<std::int64_t> candidates_;  // reused by every look-up
     std::vector<Probe> probes_;
     std::vector<std::size_t> eqColumns_;

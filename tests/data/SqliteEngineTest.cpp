@@ -275,6 +275,33 @@ TEST_F(SqliteEngineTest, ARowHeldByARecordSetKeepsItsValuesWhileOthersRead) {
                                   Value::Text("short")}));
 }
 
+// Record sets opened on the same conditions share their keyset until one of
+// them appends: the others keep the rows they were opened with.
+TEST_F(SqliteEngineTest, AnAppendGrowsTheKeysetOfItsOwnRecordSetOnly) {
+    Open("CREATE TABLE k (n INTEGER, t TEXT); INSERT INTO k VALUES (1, 'a'), (1, 'b');");
+    const std::string query = "Select * from [k] where [n] = 1;";
+    Recordset first, second;
+    first.Open(query, &con, kOpenDynamic, kLockOptimistic, 0);
+    second.Open(query, &con, kOpenDynamic, kLockOptimistic, 0);
+    for (int i = 0; i < 2; ++i) {
+        first.AddNew();
+        first.GetFields().Item(0).SetValue(Value::Int32(1));
+        first.Update();
+    }
+    EXPECT_EQ(first.RecordCount(), 4u);
+    EXPECT_EQ(second.RecordCount(), 2u);
+    Recordset third;
+    third.Open(query, &con, kOpenDynamic, kLockOptimistic, 0);
+    EXPECT_EQ(third.RecordCount(), 4u);
+    third.AddNew();
+    third.GetFields().Item(0).SetValue(Value::Int32(1));
+    third.Update();
+    EXPECT_EQ(third.RecordCount(), 5u);
+    EXPECT_EQ(first.RecordCount(), 4u);
+    EXPECT_EQ(second.RecordCount(), 2u);
+    EXPECT_EQ(Column(query, 0).size(), 5u);
+}
+
 TEST_F(SqliteEngineTest, AnIndexedNumberKeyIsAnsweredThroughTheIndex) {
     Open(
         "CREATE TABLE a (Nr INTEGER, Name TEXT); CREATE UNIQUE INDEX ix ON a (Nr);"
