@@ -197,7 +197,7 @@ class Refill {
 
 class Parser {
   public:
-    explicit Parser(std::string_view text) : text_(text) {}
+    explicit Parser(std::string_view text) : text_(text) { SkipBlanks(); }
 
     // Sets every member of s; see ParseInto.
     void Parse(Statement& s) {
@@ -206,7 +206,7 @@ class Parser {
         Refill values(s.values);
         s.kind = Statement::Kind::Select;
         s.countAlias.clear();
-        if (SkipBlanks() == '[') {
+        if (Peek() == '[') {
             Store(s.table, TakeName("Tabellenname", "table name"));
         } else if (AcceptWord(kSelect)) {
             ParseSelect(s, where);
@@ -254,7 +254,6 @@ class Parser {
         ExpectSymbol('(');
         std::vector<std::string> folded;  // the names so far, as compared
         for (;;) {
-            SkipBlanks();
             const std::size_t at = pos_;
             std::string& column = columns.Next();
             Store(column, TakeName("Feldname", "field name"));
@@ -289,7 +288,6 @@ class Parser {
         } else {
             FailOperatorExpected();
         }
-        SkipBlanks();
         const std::size_t at = pos_;
         ParseLiteral(c.value, /*inCondition=*/true);
         if (c.op == Condition::Op::Like && c.value.kind != Literal::Kind::Text) FailLikeText(at);
@@ -297,12 +295,12 @@ class Parser {
     }
 
     void ParseLiteral(Literal& l, bool inCondition) {
-        if (SkipBlanks() == '\'') {
+        if (Peek() == '\'') {
             const std::size_t close = text_.find('\'', pos_ + 1);
             if (close == std::string_view::npos) FailUnclosed(pos_, '\'');
             l.kind = Literal::Kind::Text;
             Store(l.text, text_.substr(pos_ + 1, close - pos_ - 1));
-            pos_ = close + 1;
+            Consume(close + 1);
             return;
         }
         const Token t = ReadToken();
@@ -321,29 +319,30 @@ class Parser {
                 Expected("Text in '...' oder Zahl", "text in '...' or number");
         }
         Store(l.text, t.text);
-        pos_ = t.end;
         // "12,5": a German decimal comma inside a condition.
-        if (inCondition && t.kind == Token::Kind::Number && pos_ + 1 < text_.size() &&
-            text_[pos_] == ',' && IsDigit(text_[pos_ + 1]))
+        if (inCondition && t.kind == Token::Kind::Number && t.end + 1 < text_.size() &&
+            text_[t.end] == ',' && IsDigit(text_[t.end + 1]))
             FailDecimalComma(t);
+        Consume(t.end);
     }
 
     // ----- reading at the current position
 
-    // Moves past blanks; the byte the next token starts with, '\0' at the end.
-    char SkipBlanks() {
+    void SkipBlanks() {
         const std::size_t size = text_.size();
         while (pos_ < size && IsBlank(text_[pos_])) ++pos_;
-        return pos_ < size ? text_[pos_] : '\0';
     }
-    bool AtEnd() {
+    // Moves to the token after the one that ends at end.
+    void Consume(std::size_t end) {
+        pos_ = end;
         SkipBlanks();
-        return pos_ == text_.size();
     }
+    // The byte the next token starts with, '\0' at the end.
+    char Peek() const { return pos_ < text_.size() ? text_[pos_] : '\0'; }
+    bool AtEnd() const { return pos_ == text_.size(); }
     // Consumes the next token when it is the word keyword in any letter case
     // (and not merely begins with it).
     bool AcceptWord(const Keyword& keyword) {
-        SkipBlanks();
         const std::size_t n = keyword.capitals.size();
         const std::size_t left = text_.size() - pos_;
         if (left < n) return false;
@@ -355,14 +354,14 @@ class Parser {
             return false;
         }
         if (n < left && IsWordPart(text_[pos_ + n])) return false;
-        pos_ += n;
+        Consume(pos_ + n);
         return true;
     }
     // Consumes the next token when it is symbol, one of the symbols no longer
     // token starts with: ( ) * , ; =
     bool AcceptSymbol(char symbol) {
-        if (SkipBlanks() != symbol) return false;
-        ++pos_;
+        if (Peek() != symbol) return false;
+        Consume(pos_ + 1);
         return true;
     }
     void ExpectWord(const Keyword& keyword) {
@@ -374,21 +373,20 @@ class Parser {
     }
     // Consumes the name at hand; its content, a view into the statement.
     std::string_view TakeName(const char* whatDe, const char* whatEn, bool mayBeEmpty = false) {
-        if (SkipBlanks() != '[') ExpectedName(whatDe, whatEn);
+        if (Peek() != '[') ExpectedName(whatDe, whatEn);
         const std::size_t close = text_.find(']', pos_ + 1);
         if (close == std::string_view::npos) FailUnclosed(pos_, '[');
         if (close == pos_ + 1 && !mayBeEmpty) FailEmpty(whatDe, whatEn);
         const std::string_view name = text_.substr(pos_ + 1, close - pos_ - 1);
-        pos_ = close + 1;
+        Consume(close + 1);
         return name;
     }
 
-    // The whole token after the current position, whatever it is. Throws for
-    // a token that is malformed in itself (unclosed, a bad date or number).
+    // The whole token at the current position, whatever it is. Throws for a
+    // token that is malformed in itself (unclosed, a bad date or number).
     Token ReadToken() const {
         const std::size_t size = text_.size();
-        std::size_t p = pos_;
-        while (p < size && IsBlank(text_[p])) ++p;
+        const std::size_t p = pos_;
         Token t;
         t.begin = p;
         if (p >= size) {
@@ -435,7 +433,7 @@ class Parser {
     }
 
     // ----- errors, kept out of the way of the reading code. Each reads the
-    // token after the current position first, as that token's own fault comes
+    // token at the current position first, as that token's own fault comes
     // first in reading order.
 
     [[noreturn, gnu::cold, gnu::noinline]] void Fail(std::size_t at, const std::string& de,
@@ -538,7 +536,7 @@ class Parser {
     }
 
     std::string_view text_;
-    std::size_t pos_ = 0;  // just past the last token consumed (or blanks after it)
+    std::size_t pos_ = 0;  // where the next token starts, past any blanks
 };
 
 // ---------------------------------------------------------------------------
