@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -71,6 +73,36 @@ bool IsKeyword(std::string_view word, std::string_view keyword) {
     return true;
 }
 
+// A keyword with its capitals packed into one machine word, so that eight
+// bytes of the statement are checked against it in one comparison.
+struct Keyword {
+    std::string_view capitals;
+    std::uint64_t packed = 0;  // byte i at bits 8i, zero beyond the keyword
+    std::uint64_t mask = 0;    // ~0x20 on the keyword's bytes, zero beyond
+};
+
+consteval Keyword MakeKeyword(std::string_view capitals) {
+    if (capitals.size() > 8) throw "a keyword must fit into eight bytes";
+    Keyword k{capitals};
+    for (std::size_t i = 0; i < capitals.size(); ++i) {
+        if (capitals[i] < 'A' || capitals[i] > 'Z') throw "a keyword is written in capitals";
+        k.packed |= std::uint64_t{static_cast<unsigned char>(capitals[i])} << (8 * i);
+        k.mask |= std::uint64_t{0xDF} << (8 * i);
+    }
+    return k;
+}
+
+constexpr Keyword kSelect = MakeKeyword("SELECT");
+constexpr Keyword kInsert = MakeKeyword("INSERT");
+constexpr Keyword kCount = MakeKeyword("COUNT");
+constexpr Keyword kAs = MakeKeyword("AS");
+constexpr Keyword kFrom = MakeKeyword("FROM");
+constexpr Keyword kWhere = MakeKeyword("WHERE");
+constexpr Keyword kAnd = MakeKeyword("AND");
+constexpr Keyword kLike = MakeKeyword("LIKE");
+constexpr Keyword kInto = MakeKeyword("INTO");
+constexpr Keyword kValues = MakeKeyword("VALUES");
+
 // "-0012.500" -> "-12.5", "+.5" -> "0.5", "-0" -> "0"; nullopt unless the text
 // is an optional sign, digits and at most one decimal point with a digit somewhere.
 std::optional<std::string> CanonicalDecimal(std::string_view s) {
@@ -108,10 +140,6 @@ bool HasDateLiteralForm(std::string_view s) {
     }
     return true;
 }
-
-// ---------------------------------------------------------------------------
-// Parser: reads tokens one at a time, so the first fault in reading order is
-// the one reported.
 
 // An optional sign, digits and at most one decimal point with a digit
 // somewhere: exactly the texts CanonicalDecimal accepts, without building one.
@@ -160,9 +188,16 @@ class Refill {
     std::size_t used_ = 0;
 };
 
+// ---------------------------------------------------------------------------
+// Parser: reads the statement front to back, once. Where a keyword, a symbol
+// or a name is expected it checks the bytes at hand for exactly that, and
+// only a mismatch reads the whole token there (ReadToken) to tell what it is.
+// That token is read before anything else is judged, so the first fault in
+// reading order is the one reported, as when every token is read ahead.
+
 class Parser {
   public:
-    explicit Parser(std::string_view text) : text_(text) { Advance(); }
+    explicit Parser(std::string_view text) : text_(text) { SkipBlanks(); }
 
     // Sets every member of s; see ParseInto.
     void Parse(Statement& s) {
@@ -171,22 +206,17 @@ class Parser {
         Refill values(s.values);
         s.kind = Statement::Kind::Select;
         s.countAlias.clear();
-        if (tok_.kind == Token::Kind::Name) {
+        if (Peek() == '[') {
             Store(s.table, TakeName("Tabellenname", "table name"));
-        } else if (IsWord("SELECT")) {
-            Advance();
+        } else if (AcceptWord(kSelect)) {
             ParseSelect(s, where);
-        } else if (IsWord("INSERT")) {
-            Advance();
+        } else if (AcceptWord(kInsert)) {
             ParseInsert(s, columns, values);
         } else {
             Expected("SELECT, INSERT oder [Tabelle]", "SELECT, INSERT or [table]");
         }
-        if (IsSymbol(';')) {
-            Advance();
-            if (tok_.kind != Token::Kind::End) FailAfterEnd();
-        }
-        if (tok_.kind != Token::Kind::End) Unexpected();
+        if (AcceptSymbol(';') && !AtEnd()) FailAfterEnd();
+        if (!AtEnd()) Unexpected();
         where.Finish();
         columns.Finish();
         values.Finish();
@@ -194,61 +224,50 @@ class Parser {
 
   private:
     void ParseSelect(Statement& s, Refill<Condition>& where) {
-        if (IsSymbol('*')) {
-            Advance();
+        if (AcceptSymbol('*')) {
             s.kind = Statement::Kind::Select;
-        } else if (IsWord("COUNT")) {
-            Advance();
+        } else if (AcceptWord(kCount)) {
             ExpectSymbol('(');
             ExpectSymbol('*');
             ExpectSymbol(')');
             s.kind = Statement::Kind::Count;
-            if (IsWord("AS")) {
-                Advance();
+            if (AcceptWord(kAs)) {
                 // An empty alias leaves the column unnamed rather than failing the count.
                 Store(s.countAlias, TakeName("Spaltenname", "column name", /*mayBeEmpty=*/true));
             }
         } else {
             Expected("* oder COUNT(*)", "* or COUNT(*)");
         }
-        ExpectWord("FROM");
+        ExpectWord(kFrom);
         Store(s.table, TakeName("Tabellenname", "table name"));
-        if (IsWord("WHERE")) {
-            Advance();
+        if (AcceptWord(kWhere)) {
             if (s.where.capacity() < kUsualConditions) s.where.reserve(kUsualConditions);
             ParseCondition(where.Next());
-            while (IsWord("AND")) {
-                Advance();
-                ParseCondition(where.Next());
-            }
+            while (AcceptWord(kAnd)) ParseCondition(where.Next());
         }
     }
 
     void ParseInsert(Statement& s, Refill<std::string>& columns, Refill<Literal>& values) {
         s.kind = Statement::Kind::Insert;
-        ExpectWord("INTO");
+        ExpectWord(kInto);
         Store(s.table, TakeName("Tabellenname", "table name"));
         ExpectSymbol('(');
         std::vector<std::string> folded;  // the names so far, as compared
         for (;;) {
-            const Token at = tok_;
+            const std::size_t at = pos_;
             std::string& column = columns.Next();
             Store(column, TakeName("Feldname", "field name"));
             std::string key = CaseFold(column);
-            if (std::find(folded.begin(), folded.end(), key) != folded.end())
-                Fail(at, "Feld [" + column + "] doppelt genannt",
-                     "field [" + column + "] named twice");
+            if (std::find(folded.begin(), folded.end(), key) != folded.end()) FailTwice(at, column);
             folded.push_back(std::move(key));
-            if (!IsSymbol(',')) break;
-            Advance();
+            if (!AcceptSymbol(',')) break;
         }
         ExpectSymbol(')');
-        ExpectWord("VALUES");
+        ExpectWord(kValues);
         ExpectSymbol('(');
         for (;;) {
             ParseLiteral(values.Next(), /*inCondition=*/false);
-            if (!IsSymbol(',')) break;
-            Advance();
+            if (!AcceptSymbol(',')) break;
         }
         if (values.Count() != columns.Count()) FailValueCount(columns.Count(), values.Count());
         ExpectSymbol(')');
@@ -258,38 +277,34 @@ class Parser {
     // balanced parentheses.
     void ParseCondition(Condition& c) {
         std::size_t open = 0;
-        while (IsSymbol('(')) {
-            ++open;
-            Advance();
-        }
+        while (AcceptSymbol('(')) ++open;
         Store(c.column, TakeName("Feldname", "field name"));
         std::size_t closed = 0;
-        while (closed < open && IsSymbol(')')) {
-            ++closed;
-            Advance();
-        }
-        if (IsSymbol('=')) {
+        while (closed < open && AcceptSymbol(')')) ++closed;
+        if (AcceptSymbol('=')) {
             c.op = Condition::Op::Equal;
-        } else if (IsWord("LIKE")) {
+        } else if (AcceptWord(kLike)) {
             c.op = Condition::Op::Like;
-        } else if (IsComparison()) {
-            FailOperator();
         } else {
-            Expected("= oder LIKE", "= or LIKE");
+            FailOperatorExpected();
         }
-        Advance();
-        const Token at = tok_;
+        const std::size_t at = pos_;
         ParseLiteral(c.value, /*inCondition=*/true);
-        if (c.op == Condition::Op::Like && c.value.kind != Literal::Kind::Text)
-            Fail(at, "LIKE verlangt einen Text in '...'", "LIKE needs a text in '...'");
+        if (c.op == Condition::Op::Like && c.value.kind != Literal::Kind::Text) FailLikeText(at);
         for (; closed < open; ++closed) ExpectSymbol(')');
     }
 
     void ParseLiteral(Literal& l, bool inCondition) {
-        switch (tok_.kind) {
-            case Token::Kind::Text:
-                l.kind = Literal::Kind::Text;
-                break;
+        if (Peek() == '\'') {
+            const std::size_t close = text_.find('\'', pos_ + 1);
+            if (close == std::string_view::npos) FailUnclosed(pos_, '\'');
+            l.kind = Literal::Kind::Text;
+            Store(l.text, text_.substr(pos_ + 1, close - pos_ - 1));
+            Consume(close + 1);
+            return;
+        }
+        const Token t = ReadToken();
+        switch (t.kind) {
             case Token::Kind::Number:
                 l.kind = Literal::Kind::Number;
                 break;
@@ -303,132 +318,79 @@ class Parser {
                              "value ('text', number or #date#)");
                 Expected("Text in '...' oder Zahl", "text in '...' or number");
         }
-        Store(l.text, tok_.text);
-        const Token number = tok_;
-        Advance();
+        Store(l.text, t.text);
         // "12,5": a German decimal comma inside a condition.
-        if (inCondition && number.kind == Token::Kind::Number && IsSymbol(',') &&
-            tok_.begin == number.end && tok_.end < text_.size() && IsDigit(text_[tok_.end]))
-            FailDecimalComma(number);
+        if (inCondition && t.kind == Token::Kind::Number && t.end + 1 < text_.size() &&
+            text_[t.end] == ',' && IsDigit(text_[t.end + 1]))
+            FailDecimalComma(t);
+        Consume(t.end);
     }
 
-    // ----- token helpers
+    // ----- reading at the current position
 
-    // keyword in capitals.
-    bool IsWord(std::string_view keyword) const {
-        return tok_.kind == Token::Kind::Word && IsKeyword(tok_.text, keyword);
+    void SkipBlanks() {
+        const std::size_t size = text_.size();
+        while (pos_ < size && IsBlank(text_[pos_])) ++pos_;
     }
-    bool IsSymbol(char symbol) const {
-        return tok_.kind == Token::Kind::Symbol && tok_.text.size() == 1 &&
-               tok_.text.front() == symbol;
+    // Moves to the token after the one that ends at end.
+    void Consume(std::size_t end) {
+        pos_ = end;
+        SkipBlanks();
     }
-    // A comparison this front end knows but does not support.
-    bool IsComparison() const {
-        if (tok_.kind != Token::Kind::Symbol) return false;
-        const std::string_view t = tok_.text;
-        return t == "<" || t == ">" || t == "<>" || t == "<=" || t == ">=" || t == "!=";
+    // The byte the next token starts with, '\0' at the end.
+    char Peek() const { return pos_ < text_.size() ? text_[pos_] : '\0'; }
+    bool AtEnd() const { return pos_ == text_.size(); }
+    // Consumes the next token when it is the word keyword in any letter case
+    // (and not merely begins with it).
+    bool AcceptWord(const Keyword& keyword) {
+        const std::size_t n = keyword.capitals.size();
+        const std::size_t left = text_.size() - pos_;
+        if (left < n) return false;
+        if (std::endian::native == std::endian::little && left >= 8) {
+            std::uint64_t bytes = 0;
+            std::memcpy(&bytes, text_.data() + pos_, sizeof bytes);
+            if ((bytes & keyword.mask) != keyword.packed) return false;
+        } else if (!IsKeyword(text_.substr(pos_, n), keyword.capitals)) {
+            return false;
+        }
+        if (n < left && IsWordPart(text_[pos_ + n])) return false;
+        Consume(pos_ + n);
+        return true;
     }
-    void ExpectWord(std::string_view keyword) {
-        if (!IsWord(keyword)) Expected(std::string(keyword), std::string(keyword));
-        Advance();
+    // Consumes the next token when it is symbol, one of the symbols no longer
+    // token starts with: ( ) * , ; =
+    bool AcceptSymbol(char symbol) {
+        if (Peek() != symbol) return false;
+        Consume(pos_ + 1);
+        return true;
+    }
+    void ExpectWord(const Keyword& keyword) {
+        if (!AcceptWord(keyword))
+            Expected(std::string(keyword.capitals), std::string(keyword.capitals));
     }
     void ExpectSymbol(char symbol) {
-        if (!IsSymbol(symbol)) {
-            const std::string s = {'\'', symbol, '\''};
-            Expected(s, s);
-        }
-        Advance();
+        if (!AcceptSymbol(symbol)) ExpectedSymbol(symbol);
     }
-    // The content of the name at hand, a view into the statement.
+    // Consumes the name at hand; its content, a view into the statement.
     std::string_view TakeName(const char* whatDe, const char* whatEn, bool mayBeEmpty = false) {
-        if (tok_.kind != Token::Kind::Name)
-            Expected(std::string(whatDe) + " in [ ]", std::string(whatEn) + " in [ ]");
-        if (tok_.text.empty() && !mayBeEmpty)
-            Fail(tok_, std::string(whatDe) + " ist leer", std::string(whatEn) + " is empty");
-        const std::string_view name = tok_.text;
-        Advance();
+        if (Peek() != '[') ExpectedName(whatDe, whatEn);
+        const std::size_t close = text_.find(']', pos_ + 1);
+        if (close == std::string_view::npos) FailUnclosed(pos_, '[');
+        if (close == pos_ + 1 && !mayBeEmpty) FailEmpty(whatDe, whatEn);
+        const std::string_view name = text_.substr(pos_ + 1, close - pos_ - 1);
+        Consume(close + 1);
         return name;
     }
 
-    // ----- errors, kept out of the way of the reading code
-
-    [[noreturn, gnu::cold, gnu::noinline]] void Fail(const Token& at, const std::string& de,
-                                                     const std::string& en) const {
-        std::size_t chars = 1;
-        for (std::size_t i = 0; i < at.begin && i < text_.size(); ++i)
-            if ((static_cast<unsigned char>(text_[i]) & 0xC0) != 0x80) ++chars;
-        const std::string n = std::to_string(chars);
-        throw DataError(errc::kSyntax, "Syntaxfehler bei Zeichen " + n + ": " + de +
-                                           " / syntax error at character " + n + ": " + en);
-    }
-    [[noreturn, gnu::cold, gnu::noinline]] void Unexpected() const {
-        Fail(tok_, "'" + Shown(tok_) + "' nicht erwartet", "'" + Shown(tok_) + "' not expected");
-    }
-    [[noreturn, gnu::cold, gnu::noinline]] void FailAfterEnd() const {
-        Fail(tok_, "'" + Shown(tok_) + "' nach dem Ende der Anweisung nicht erwartet",
-             "'" + Shown(tok_) + "' not expected after the end of the statement");
-    }
-    [[noreturn, gnu::cold, gnu::noinline]] void Expected(const std::string& de,
-                                                         const std::string& en) const {
-        if (tok_.kind == Token::Kind::End)
-            Fail(tok_, de + " erwartet, die Anweisung endet hier",
-                 en + " expected, the statement ends here");
-        Fail(tok_, de + " erwartet statt '" + Shown(tok_) + "'",
-             en + " expected instead of '" + Shown(tok_) + "'");
-    }
-    [[noreturn, gnu::cold, gnu::noinline]] void FailOperator() const {
-        const std::string op(tok_.text);
-        Fail(tok_, "Operator '" + op + "' nicht unterstützt, nur = und LIKE",
-             "operator '" + op + "' not supported, only = and LIKE");
-    }
-    [[noreturn, gnu::cold, gnu::noinline]] void FailValueCount(std::size_t columns,
-                                                               std::size_t values) const {
-        const std::string c = std::to_string(columns);
-        const std::string v = std::to_string(values);
-        Fail(tok_, c + " Felder, aber " + v + " Werte", c + " fields but " + v + " values");
-    }
-    // number is followed by a comma and digits.
-    [[noreturn, gnu::cold, gnu::noinline]] void FailDecimalComma(const Token& number) const {
-        std::size_t e = tok_.end;
-        while (e < text_.size() && IsDigit(text_[e])) ++e;
-        const std::string shown(text_.substr(number.begin, e - number.begin));
-        Fail(number, "Zahl '" + shown + "' mit Dezimalkomma; SQL verlangt einen Dezimalpunkt",
-             "number '" + shown + "' with a decimal comma; SQL needs a decimal point");
-    }
-    [[noreturn, gnu::cold, gnu::noinline]] void FailUnclosed(const Token& t, char open) const {
-        if (open == '[') Fail(t, "Name ohne schließende ']'", "name without closing ']'");
-        if (open == '\'') Fail(t, "Text ohne schließendes Hochkomma", "text without closing quote");
-        Fail(t, "Datum ohne schließendes '#'", "date without closing '#'");
-    }
-    [[noreturn, gnu::cold, gnu::noinline]] void FailDateForm(const Token& t) const {
-        Fail(t, "Datum '" + Shown(t) + "' nicht in der Form #MM/DD/YYYY HH:MM:SS#",
-             "date '" + Shown(t) + "' not in the form #MM/DD/YYYY HH:MM:SS#");
-    }
-    [[noreturn, gnu::cold, gnu::noinline]] void FailNumber(const Token& t) const {
-        Fail(t, "ungültige Zahl '" + Shown(t) + "'", "invalid number '" + Shown(t) + "'");
-    }
-    // The token as written, shortened to a readable excerpt.
-    std::string Shown(const Token& t) const {
-        constexpr std::size_t kMaxChars = 30;
-        std::string_view s = text_.substr(t.begin, t.end - t.begin);
-        std::size_t chars = 0, i = 0;
-        for (; i < s.size(); ++i) {
-            if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && chars++ == kMaxChars) break;
-        }
-        return i < s.size() ? std::string(s.substr(0, i)) + "..." : std::string(s);
-    }
-
-    // ----- lexer
-
-    void Advance() {
+    // The whole token at the current position, whatever it is. Throws for a
+    // token that is malformed in itself (unclosed, a bad date or number).
+    Token ReadToken() const {
         const std::size_t size = text_.size();
-        std::size_t p = pos_;
-        while (p < size && IsBlank(text_[p])) ++p;
-        Token& t = tok_;
+        const std::size_t p = pos_;
+        Token t;
         t.begin = p;
         if (p >= size) {
             t.kind = Token::Kind::End;
-            t.text = {};
             t.end = p;
         } else if (const char c = text_[p]; IsWordStart(c)) {
             std::size_t e = p + 1;
@@ -439,11 +401,7 @@ class Parser {
         } else if (c == '[' || c == '\'' || c == '#') {
             const char close = c == '[' ? ']' : c;
             const std::size_t e = text_.find(close, p + 1);
-            if (e == std::string_view::npos) {
-                t.text = {};
-                t.end = size;
-                FailUnclosed(t, c);
-            }
+            if (e == std::string_view::npos) FailUnclosed(p, c);
             t.text = text_.substr(p + 1, e - p - 1);
             t.end = e + 1;
             t.kind = c == '['    ? Token::Kind::Name
@@ -465,7 +423,7 @@ class Parser {
             t.end = p + (pair ? 2 : 1);
             t.text = text_.substr(p, t.end - p);
         }
-        pos_ = t.end;
+        return t;
     }
 
     bool StartsNumber(std::size_t p) const {
@@ -474,9 +432,111 @@ class Parser {
         return digitAt(p) || (p < text_.size() && text_[p] == '.' && digitAt(p + 1));
     }
 
+    // ----- errors, kept out of the way of the reading code. Each reads the
+    // token at the current position first, as that token's own fault comes
+    // first in reading order.
+
+    [[noreturn, gnu::cold, gnu::noinline]] void Fail(std::size_t at, const std::string& de,
+                                                     const std::string& en) const {
+        std::size_t chars = 1;
+        for (std::size_t i = 0; i < at && i < text_.size(); ++i)
+            if ((static_cast<unsigned char>(text_[i]) & 0xC0) != 0x80) ++chars;
+        const std::string n = std::to_string(chars);
+        throw DataError(errc::kSyntax, "Syntaxfehler bei Zeichen " + n + ": " + de +
+                                           " / syntax error at character " + n + ": " + en);
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] void Unexpected() const {
+        const Token t = ReadToken();
+        Fail(t.begin, "'" + Shown(t) + "' nicht erwartet", "'" + Shown(t) + "' not expected");
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] void FailAfterEnd() const {
+        const Token t = ReadToken();
+        Fail(t.begin, "'" + Shown(t) + "' nach dem Ende der Anweisung nicht erwartet",
+             "'" + Shown(t) + "' not expected after the end of the statement");
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] void Expected(const std::string& de,
+                                                         const std::string& en) const {
+        const Token t = ReadToken();
+        if (t.kind == Token::Kind::End)
+            Fail(t.begin, de + " erwartet, die Anweisung endet hier",
+                 en + " expected, the statement ends here");
+        Fail(t.begin, de + " erwartet statt '" + Shown(t) + "'",
+             en + " expected instead of '" + Shown(t) + "'");
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] void ExpectedSymbol(char symbol) const {
+        const std::string s = {'\'', symbol, '\''};
+        Expected(s, s);
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] void ExpectedName(const char* whatDe,
+                                                             const char* whatEn) const {
+        Expected(std::string(whatDe) + " in [ ]", std::string(whatEn) + " in [ ]");
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] void FailEmpty(const char* whatDe,
+                                                          const char* whatEn) const {
+        Fail(pos_, std::string(whatDe) + " ist leer", std::string(whatEn) + " is empty");
+    }
+    // Neither "=" nor LIKE after a field name.
+    [[noreturn, gnu::cold, gnu::noinline]] void FailOperatorExpected() const {
+        const Token t = ReadToken();
+        const std::string_view op = t.text;
+        const bool comparison =
+            t.kind == Token::Kind::Symbol &&
+            (op == "<" || op == ">" || op == "<>" || op == "<=" || op == ">=" || op == "!=");
+        if (!comparison) Expected("= oder LIKE", "= or LIKE");
+        Fail(t.begin, "Operator '" + std::string(op) + "' nicht unterstützt, nur = und LIKE",
+             "operator '" + std::string(op) + "' not supported, only = and LIKE");
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] void FailLikeText(std::size_t at) const {
+        (void)ReadToken();
+        Fail(at, "LIKE verlangt einen Text in '...'", "LIKE needs a text in '...'");
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] void FailTwice(std::size_t at,
+                                                          const std::string& column) const {
+        (void)ReadToken();
+        Fail(at, "Feld [" + column + "] doppelt genannt", "field [" + column + "] named twice");
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] void FailValueCount(std::size_t columns,
+                                                               std::size_t values) const {
+        const Token t = ReadToken();
+        const std::string c = std::to_string(columns);
+        const std::string v = std::to_string(values);
+        Fail(t.begin, c + " Felder, aber " + v + " Werte", c + " fields but " + v + " values");
+    }
+    // number is followed by a comma and digits.
+    [[noreturn, gnu::cold, gnu::noinline]] void FailDecimalComma(const Token& number) const {
+        std::size_t e = number.end + 1;
+        while (e < text_.size() && IsDigit(text_[e])) ++e;
+        const std::string shown(text_.substr(number.begin, e - number.begin));
+        Fail(number.begin, "Zahl '" + shown + "' mit Dezimalkomma; SQL verlangt einen Dezimalpunkt",
+             "number '" + shown + "' with a decimal comma; SQL needs a decimal point");
+    }
+    // The token opened at begin by open runs to the end of the statement.
+    [[noreturn, gnu::cold, gnu::noinline]] void FailUnclosed(std::size_t begin, char open) const {
+        if (open == '[') Fail(begin, "Name ohne schließende ']'", "name without closing ']'");
+        if (open == '\'')
+            Fail(begin, "Text ohne schließendes Hochkomma", "text without closing quote");
+        Fail(begin, "Datum ohne schließendes '#'", "date without closing '#'");
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] void FailDateForm(const Token& t) const {
+        Fail(t.begin, "Datum '" + Shown(t) + "' nicht in der Form #MM/DD/YYYY HH:MM:SS#",
+             "date '" + Shown(t) + "' not in the form #MM/DD/YYYY HH:MM:SS#");
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] void FailNumber(const Token& t) const {
+        Fail(t.begin, "ungültige Zahl '" + Shown(t) + "'", "invalid number '" + Shown(t) + "'");
+    }
+    // The token as written, shortened to a readable excerpt.
+    std::string Shown(const Token& t) const {
+        constexpr std::size_t kMaxChars = 30;
+        std::string_view s = text_.substr(t.begin, t.end - t.begin);
+        std::size_t chars = 0, i = 0;
+        for (; i < s.size(); ++i) {
+            if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && chars++ == kMaxChars) break;
+        }
+        return i < s.size() ? std::string(s.substr(0, i)) + "..." : std::string(s);
+    }
+
     std::string_view text_;
-    std::size_t pos_ = 0;
-    Token tok_;
+    std::size_t pos_ = 0;  // where the next token starts, past any blanks
 };
 
 // ---------------------------------------------------------------------------

@@ -152,6 +152,17 @@ INSTANTIATE_TEST_SUITE_P(CharacterClasses, ParseAccepts,
                                                    Select("T", {Eq("a", LK::Number, "1"),
                                                                 Eq("b", LK::Text, "ä")})}));
 
+// A keyword is checked in place against the bytes at hand: whole words only,
+// and also where fewer than eight bytes are left.
+INSTANTIATE_TEST_SUITE_P(
+    KeywordBoundaries, ParseAccepts,
+    testing::Values(ParseCase{"Select * FROM[t]", Select("t")},
+                    ParseCase{"Select count(*)as[n]from[t]", Count("t", "n")},
+                    ParseCase{"select*from[T]where[a]='1'and[b]='x'",
+                              Select("T", {Eq("a", LK::Text, "1"), Eq("b", LK::Text, "x")})},
+                    ParseCase{"SELECT * FROM [T] WHERE [a] = 1 AND [b] LIKE 'x'",
+                              Select("T", {Eq("a", LK::Number, "1"), Like("b", "x")})}));
+
 // ---------------------------------------------------------------------------
 
 struct RefusedCase {
@@ -257,6 +268,62 @@ INSTANTIATE_TEST_SUITE_P(
                     "character 47: 'ANDX' not expected"},
         RefusedCase{"Select * from [t] where [x] = #02/01/2004 00:00:00",
                     "character 31: date without closing '#'"}));
+
+// A word that only begins with a keyword is another word.
+INSTANTIATE_TEST_SUITE_P(
+    KeywordBoundaries, ParseRefuses,
+    testing::Values(RefusedCase{"Select * FROMX[t]",
+                                "character 10: FROM expected instead of 'FROMX'"},
+                    RefusedCase{"Select * FROM1", "character 10: FROM expected instead of 'FROM1'"},
+                    RefusedCase{"Select * fro", "character 10: FROM expected instead of 'fro'"},
+                    RefusedCase{"Select * from_ [t]", "FROM expected instead of 'from_'"},
+                    RefusedCase{"Select * fromä [t]", "FROM expected instead of 'fromä'"},
+                    RefusedCase{"Select * FROM",
+                                "character 14: table name in [ ] expected, the statement ends"},
+                    RefusedCase{"Select * from [t] where [a] = 1 ANDAND [b] = 2",
+                                "character 33: 'ANDAND' not expected"},
+                    RefusedCase{"Select * from [t] where [a]=1and[b]='x'",
+                                "character 29: invalid number '1and'"}));
+
+// A fault of the token after a construct comes before a fault of the
+// construct found only once that token is known.
+INSTANTIATE_TEST_SUITE_P(FaultOrder, ParseRefuses,
+                         testing::Values(RefusedCase{"Select * from [t] where [x] LIKE 5 'abc",
+                                                     "character 36: text without closing quote"},
+                                         RefusedCase{"Select * from [t] where [x] 'abc",
+                                                     "character 29: text without closing quote"},
+                                         RefusedCase{"Insert into [t] ([a], [A] 'x",
+                                                     "character 27: text without closing quote"},
+                                         RefusedCase{"Insert into [t] ([a], [b]) VALUES ('x' 'y",
+                                                     "character 40: text without closing quote"},
+                                         RefusedCase{"Insert into [t] ([a], [b]) VALUES ('x' #1#",
+                                                     "character 40: date '#1#' not in the form"},
+                                         RefusedCase{"Select * from [t] where [x] = 12,5 'a",
+                                                     "number '12,5' with a decimal comma"},
+                                         RefusedCase{"Select * from [t] where [x] = 1 [b",
+                                                     "character 33: name without closing ']'"}));
+
+// A NUL byte is a symbol like any other, not the end of the statement.
+TEST(ParseRefusesTest, ANulByteIsNotTheEnd) {
+    using namespace std::string_literals;
+    const struct {
+        std::string text;
+        std::string fragment;
+    } cases[] = {
+        {"Select * from [T]\0"s, "character 18: '\0' not expected"s},
+        {"Select * from [T] where [a] = \0"s, "value ('text', number or #date#) expected instead"},
+        {"\0[T]"s, "character 1: SELECT, INSERT or [table] expected instead"},
+    };
+    for (const auto& c : cases) {
+        try {
+            Parse(c.text);
+            ADD_FAILURE() << "accepted: " << Plain(c.text);
+        } catch (const DataError& e) {
+            EXPECT_NE(e.Description().find(c.fragment), std::string::npos)
+                << Plain(c.text) << "\n  gave: " << e.Description();
+        }
+    }
+}
 
 TEST(ParseRefusesTest, DescriptionIsGermanThenEnglish) {
     try {

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/DataError.h"
@@ -105,6 +107,65 @@ TEST(StatementCacheTest, AStatementStillHeldNeverChangesWhenItsEntryIsReused) {
     for (const auto& text : texts) EXPECT_EQ(*cache.Get(text), sql::Parse(text)) << text;
     EXPECT_EQ(*held, sql::Parse(kTexts[0]));
 }
+
+// Texts are told apart by a hash before their bytes are compared; texts that
+// collide must still be kept apart. Every text parsed under the cache's own
+// hash, under one that makes all texts collide, and one that makes texts of a
+// length collide.
+std::uint64_t AllCollide(std::string_view) {
+    return 0;
+}
+std::uint64_t LengthOnly(std::string_view text) {
+    return text.size();
+}
+
+class StatementCacheHashes : public testing::TestWithParam<StatementCache::TextHash> {};
+
+TEST_P(StatementCacheHashes, CollidingTextsAreKeptApartAndEachIsParsedOnce) {
+    // Same length, differing in one byte: first, middle, last.
+    const std::vector<std::string> texts = {
+        "Select * from [T] where [Nr] = 'A000123';",
+        "Select * from [T] where [Nr] = 'A000124';",
+        "Select * from [T] where [Nr] = 'B000123';",
+        "select * from [T] where [Nr] = 'A000123';",
+        "Select * from [U] where [Nr] = 'A000123';",
+        "[T]",
+        "[U]",
+        "Select count (*) from  [T]",
+    };
+    static_assert(StatementCache::kCapacity >= 8);
+    StatementCache cache(GetParam());
+    std::vector<std::shared_ptr<const sql::Statement>> first;
+    for (const auto& text : texts) first.push_back(cache.Get(text));
+    // Repeats in every order: the one used last, and one used long ago.
+    const std::size_t order[] = {7, 7, 0, 1, 0, 3, 2, 6, 5, 4, 4, 1};
+    for (const std::size_t i : order) {
+        const auto again = cache.Get(texts[i]);
+        EXPECT_EQ(*again, sql::Parse(texts[i])) << texts[i];
+        EXPECT_EQ(again, first[i]) << "parsed again: " << texts[i];
+    }
+    EXPECT_EQ(cache.Size(), texts.size());
+}
+
+TEST_P(StatementCacheHashes, ATextDroppedAndComingBackIsParsedAgain) {
+    const auto texts = ManyTexts(2 * StatementCache::kCapacity);
+    StatementCache cache(GetParam());
+    const auto held = cache.Get(texts[0]);
+    for (std::size_t i = 1; i < texts.size(); ++i) {
+        EXPECT_EQ(*cache.Get(texts[i]), sql::Parse(texts[i])) << texts[i];
+    }
+    const auto again = cache.Get(texts[0]);
+    EXPECT_NE(again, held);
+    EXPECT_EQ(*again, sql::Parse(texts[0]));
+    EXPECT_EQ(cache.Size(), StatementCache::kCapacity);
+}
+
+std::string HashName(const testing::TestParamInfo<StatementCache::TextHash>& info) {
+    return info.param == nullptr ? "Own" : info.param == &AllCollide ? "AllCollide" : "LengthOnly";
+}
+
+INSTANTIATE_TEST_SUITE_P(Hashes, StatementCacheHashes,
+                         testing::Values(nullptr, &AllCollide, &LengthOnly), HashName);
 
 }  // namespace
 }  // namespace feldwerk::data
