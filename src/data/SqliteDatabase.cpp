@@ -347,10 +347,9 @@ KeyHashIndex& SqliteDatabase::Hash(SqliteTable& t, const std::vector<std::size_t
     return built.index;
 }
 
-std::vector<std::int64_t> SqliteDatabase::FilterRows(SqliteTable& t, sqlite3_stmt* s,
-                                                     const std::vector<Probe>& probes) {
+void SqliteDatabase::FilterRows(SqliteTable& t, sqlite3_stmt* s, const std::vector<Probe>& probes,
+                                RowIds& rows) {
     // s yields rowid and then the condition columns in the order of probes.
-    std::vector<std::int64_t> rows;
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
         bool all = true;
@@ -361,7 +360,6 @@ std::vector<std::int64_t> SqliteDatabase::FilterRows(SqliteTable& t, sqlite3_stm
         if (all) rows.push_back(sqlite3_column_int64(s, 0));
     }
     if (rc != SQLITE_DONE) ThrowSqlite(db_.get(), rc, "Abfrage / query");
-    return rows;
 }
 
 const std::shared_ptr<RowIds>& SqliteDatabase::MatchingRows(
@@ -370,22 +368,28 @@ const std::shared_ptr<RowIds>& SqliteDatabase::MatchingRows(
     // conditions on an unchanged file give the same rows.
     if (memoTable_ == &t && memoGeneration_ == generation_ && memoWhere_ == where) return memoRows_;
     memoTable_ = nullptr;  // until FindRows has succeeded
-    memoRows_ = std::make_shared<RowIds>(FindRows(t, where));
+    // The last rows' storage serves again once no record set holds them.
+    if (memoRows_ && memoRows_.use_count() == 1) {
+        memoRows_->clear();
+    } else {
+        memoRows_ = std::make_shared<RowIds>();
+    }
+    FindRows(t, where, *memoRows_);
     memoTable_ = &t;
     memoGeneration_ = generation_;
     memoWhere_ = where;
     return memoRows_;
 }
 
-std::vector<std::int64_t> SqliteDatabase::FindRows(SqliteTable& t,
-                                                   const std::vector<sql::Condition>& where) {
+void SqliteDatabase::FindRows(SqliteTable& t, const std::vector<sql::Condition>& where,
+                              RowIds& rows) {
     std::vector<Probe>& probes = probes_;
     probes.clear();
     for (const auto& c : where) {
         const std::size_t column = FieldIndex(t, c.column);
         probes.push_back({column, c.op, sql::ConditionValue(c, t.fields[column])});
         // Null never meets a condition.
-        if (probes.back().literal.IsNull()) return {};
+        if (probes.back().literal.IsNull()) return;
     }
     auto head = [&] {
         std::string text = "SELECT rowid";
@@ -402,7 +406,7 @@ std::vector<std::int64_t> SqliteDatabase::FindRows(SqliteTable& t,
         auto* s = Prepare(head() + " WHERE " + QuoteIdentifier(f.name) + " = ?1");
         StatementUse use(s);
         BindCell(s, 1, p.literal, f);
-        return FilterRows(t, s, probes);
+        return FilterRows(t, s, probes, rows);
     }
 
     std::vector<std::size_t>& eqColumns = eqColumns_;
@@ -420,10 +424,9 @@ std::vector<std::int64_t> SqliteDatabase::FindRows(SqliteTable& t,
         // No conditions or only LIKE ones: they need every row.
         auto* s = Prepare(head());
         StatementUse use(s);
-        return FilterRows(t, s, probes);
+        return FilterRows(t, s, probes, rows);
     }
     Hash(t, eqColumns).Candidates(hasher.Value(), candidates_);
-    std::vector<std::int64_t> rows;
     for (auto rowId : candidates_) {
         const SharedRow values = FetchRow(t, rowId);
         if (!values) continue;  // rolled back or deleted since
@@ -433,7 +436,6 @@ std::vector<std::int64_t> SqliteDatabase::FindRows(SqliteTable& t,
         }
         if (all) rows.push_back(rowId);
     }
-    return rows;
 }
 
 std::int64_t SqliteDatabase::CountIn(SqliteTable& t, const std::vector<sql::Condition>& where) {

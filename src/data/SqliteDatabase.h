@@ -75,7 +75,8 @@ class SqliteDatabase : public EngineConnection {
     // Shared with the cursors opened on them, which copy before they append.
     const std::shared_ptr<RowIds>& MatchingRows(SqliteTable& t,
                                                 const std::vector<sql::Condition>& where);
-    std::vector<std::int64_t> FindRows(SqliteTable& t, const std::vector<sql::Condition>& where);
+    // Appends the rows meeting where to rows.
+    void FindRows(SqliteTable& t, const std::vector<sql::Condition>& where, RowIds& rows);
     // The number of rows meeting where, from the memo when it holds them.
     std::int64_t CountIn(SqliteTable& t, const std::vector<sql::Condition>& where);
     // One condition of a look-up: its column, operator and converted literal.
@@ -84,8 +85,8 @@ class SqliteDatabase : public EngineConnection {
         sql::Condition::Op op;
         Value literal;
     };
-    std::vector<std::int64_t> FilterRows(SqliteTable& t, sqlite3_stmt* s,
-                                         const std::vector<Probe>& probes);
+    void FilterRows(SqliteTable& t, sqlite3_stmt* s, const std::vector<Probe>& probes,
+                    RowIds& rows);
     KeyHashIndex& Hash(SqliteTable& t, const std::vector<std::size_t>& columns);
     void Reindex(SqliteTable& t, std::int64_t rowId, const ColumnValues* changed);
     // The row at the statement's columns first, ...; in the memo's storage
