@@ -188,7 +188,10 @@ Value ReadCell(sqlite3_stmt* s, int i, const FieldInfo& column) {
 }
 
 void ReadCellInto(sqlite3_stmt* s, int i, const FieldInfo& column, Value& out) {
-    sqlite3_value* v = sqlite3_column_value(s, i);
+    ReadValueInto(sqlite3_column_value(s, i), column, out);
+}
+
+void ReadValueInto(sqlite3_value* v, const FieldInfo& column, Value& out) {
     if (IsTextType(column.type) && sqlite3_value_type(v) == SQLITE_TEXT) {
         const std::string_view t = ColumnView(v);
         if (ValidUtf8(t)) {

@@ -15,6 +15,8 @@ namespace feldwerk::data {
 Value ReadCell(sqlite3_stmt* s, int i, const FieldInfo& column);
 // The same into out, whose text storage serves again where the cell is a text.
 void ReadCellInto(sqlite3_stmt* s, int i, const FieldInfo& column, Value& out);
+// The same from a value SQLite hands to a function.
+void ReadValueInto(sqlite3_value* v, const FieldInfo& column, Value& out);
 
 // Binds a value (already in the column's natural kind, or Null) to parameter
 // i in the column's storage form. Throws -2147217887 for a text longer than

@@ -67,7 +67,52 @@ std::optional<std::uint64_t> KeyHashOf(std::size_t n, ValueAt&& value, std::stri
 }  // namespace
 
 SqliteDatabase::SqliteDatabase(SqliteHandle db, bool readOnly)
-    : db_(std::move(db)), readOnly_(readOnly) {}
+    : db_(std::move(db)), readOnly_(readOnly) {
+    // Only this program's own statements may call it, never a view or
+    // trigger stored in the file.
+    sqlite3_create_function_v2(db_.get(), "feldwerk_scan", -1, SQLITE_UTF8 | SQLITE_DIRECTONLY,
+                               this, nullptr, &ScanStep, &ScanFinal, nullptr);
+}
+
+void SqliteDatabase::ScanStep(sqlite3_context* context, int /*argc*/, sqlite3_value** argv) {
+    auto* self = static_cast<SqliteDatabase*>(sqlite3_user_data(context));
+    if (!self->scanSink_ || self->scanError_) {
+        sqlite3_result_error(context, "feldwerk_scan outside a scan", -1);
+        return;
+    }
+    try {
+        self->scanSink_(argv);
+    } catch (...) {
+        // No exception may cross SQLite's C frames; ScanAll rethrows it.
+        self->scanError_ = std::current_exception();
+        sqlite3_result_error(context, "feldwerk_scan", -1);
+    }
+}
+
+void SqliteDatabase::ScanFinal(sqlite3_context* context) {
+    sqlite3_result_null(context);
+}
+
+template <class Take>
+void SqliteDatabase::ScanAll(const std::string& text, Take&& take) {
+    auto* s = Prepare(text);
+    struct Sink {
+        SqliteDatabase& db;
+        ~Sink() {
+            db.scanSink_ = nullptr;
+            db.scanError_ = nullptr;
+        }
+    } sink{*this};
+    scanSink_ = std::forward<Take>(take);
+    scanError_ = nullptr;
+    int rc;
+    {
+        StatementUse use(s);
+        rc = sqlite3_step(s);
+    }
+    if (scanError_) std::rethrow_exception(scanError_);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) ThrowSqlite(db_.get(), rc, "Lesen / read");
+}
 
 SqliteDatabase::~SqliteDatabase() {
     // A record still open is incomplete: it must not reach the file. Records
@@ -322,25 +367,21 @@ KeyHashIndex& SqliteDatabase::Hash(SqliteTable& t, const std::vector<std::size_t
         t.lastHash = &it->second;
         return it->second.index;
     }
-    std::string text = "SELECT rowid";
+    std::string text = "SELECT feldwerk_scan(rowid";
     for (auto c : columns) text += ", " + QuoteIdentifier(t.fields[c].name);
-    text += " FROM " + QuoteIdentifier(t.name);
-    auto* s = Prepare(text);
+    text += ") FROM " + QuoteIdentifier(t.name);
     KeyHashIndex index;
-    StatementUse use(s);
-    int rc;
     std::vector<Value> cells(columns.size());
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    ScanAll(text, [&](sqlite3_value** argv) {
         const auto hash = KeyHashOf(
             columns.size(),
             [&](std::size_t k) -> const Value& {
-                ReadCellInto(s, static_cast<int>(k + 1), t.fields[columns[k]], cells[k]);
+                ReadValueInto(argv[k + 1], t.fields[columns[k]], cells[k]);
                 return cells[k];
             },
             keyScratch_);
-        if (hash) index.AddBuilt(*hash, sqlite3_column_int64(s, 0));
-    }
-    if (rc != SQLITE_DONE) ThrowSqlite(db_.get(), rc, "Schlüsselindex / key index");
+        if (hash) index.AddBuilt(*hash, sqlite3_value_int64(argv[0]));
+    });
     index.Seal();
     ColumnHash& built = t.hashes.emplace(key, ColumnHash{columns, std::move(index)}).first->second;
     t.lastHash = &built;
@@ -420,8 +461,14 @@ void SqliteDatabase::FindRows(SqliteTable& t, const std::vector<sql::Condition>&
             hasher.Add(keyScratch_);
         }
     }
+    if (probes.empty()) {
+        // Every row: the keyset of a whole table, gathered inside SQLite.
+        ScanAll("SELECT feldwerk_scan(rowid) FROM " + QuoteIdentifier(t.name),
+                [&](sqlite3_value** argv) { rows.push_back(sqlite3_value_int64(argv[0])); });
+        return;
+    }
     if (eqColumns.empty()) {
-        // No conditions or only LIKE ones: they need every row.
+        // Only LIKE conditions: they need every row.
         auto* s = Prepare(head());
         StatementUse use(s);
         return FilterRows(t, s, probes, rows);

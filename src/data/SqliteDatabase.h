@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,6 +69,15 @@ class SqliteDatabase : public EngineConnection {
     std::uint64_t Generation() const noexcept { return generation_; }
 
   private:
+    // Runs "SELECT feldwerk_scan(<columns>) FROM <table>" given as text, with
+    // take(argv) called inside SQLite for every row: a whole table is walked
+    // without stepping out for each row. An exception of take ends the scan
+    // and is rethrown here; SQLite's errors throw DataError.
+    template <class Take>
+    void ScanAll(const std::string& text, Take&& take);
+    static void ScanStep(sqlite3_context* context, int argc, sqlite3_value** argv);
+    static void ScanFinal(sqlite3_context* context);
+
     sqlite3_stmt* Prepare(const std::string& text);
     void Exec(const char* text);
     SqliteTable& Table(const std::string& name);
@@ -129,6 +140,9 @@ class SqliteDatabase : public EngineConnection {
     std::vector<Probe> probes_;
     std::vector<std::size_t> eqColumns_;
     std::string keyScratch_;  // an equality key being hashed
+    // The row handler of the scan running now, and what it threw.
+    std::function<void(sqlite3_value**)> scanSink_;
+    std::exception_ptr scanError_;
 };
 
 }  // namespace feldwerk::data

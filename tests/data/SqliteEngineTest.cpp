@@ -302,6 +302,26 @@ TEST_F(SqliteEngineTest, AnAppendGrowsTheKeysetOfItsOwnRecordSetOnly) {
     EXPECT_EQ(Column(query, 0).size(), 5u);
 }
 
+// Whole tables are walked by a function of this program's inside SQLite; a
+// trigger stored in the file cannot call it, and trying fails cleanly.
+TEST_F(SqliteEngineTest, TheScanFunctionServesOnlyThisProgramsOwnStatements) {
+    Open(
+        "CREATE TABLE s (n INTEGER, t TEXT);"
+        "INSERT INTO s VALUES (1, 'a'), (2, 'b'), (3, 'c');"
+        "CREATE TRIGGER s_up AFTER UPDATE ON s BEGIN SELECT feldwerk_scan(new.n); END;");
+    EXPECT_EQ(Column("[s]", 0),
+              (std::vector<Value>{Value::Int32(1), Value::Int32(2), Value::Int32(3)}));
+    EXPECT_EQ(Column("Select * from [s] where [t] = 'B';", 0), std::vector<Value>{Value::Int32(2)});
+    Recordset rs;
+    rs.Open("Select * from [s] where [n] = 2;", &con, kOpenDynamic, kLockOptimistic, 0);
+    rs.GetFields().Item(1).SetValue(Value::Text("changed"));
+    EXPECT_NE(ErrorOf([&] { rs.Update(); }), 0);
+    rs.CancelUpdate();
+    rs.Close();
+    con.Commit();
+    EXPECT_EQ(Column("Select * from [s] where [n] = 2;", 1), std::vector<Value>{Value::Text("b")});
+}
+
 TEST_F(SqliteEngineTest, AnIndexedNumberKeyIsAnsweredThroughTheIndex) {
     Open(
         "CREATE TABLE a (Nr INTEGER, Name TEXT); CREATE UNIQUE INDEX ix ON a (Nr);"
