@@ -72,6 +72,7 @@ SqliteDatabase::SqliteDatabase(SqliteHandle db, bool readOnly)
     // trigger stored in the file.
     sqlite3_create_function_v2(db_.get(), "feldwerk_scan", -1, SQLITE_UTF8 | SQLITE_DIRECTONLY,
                                this, nullptr, &ScanStep, &ScanFinal, nullptr);
+    if (feed_.Register(db_.get()) != SQLITE_OK) feedUsable_ = 0;
 }
 
 void SqliteDatabase::ScanStep(sqlite3_context* context, int /*argc*/, sqlite3_value** argv) {
@@ -286,6 +287,12 @@ SharedRow SqliteDatabase::FetchRow(SqliteTable& t, std::int64_t rowId) {
         if (auto scanned = ScanTo(t, rowId)) out = std::move(*scanned);
     }
     if (!out) {
+        if (auto fed = ReadThroughFeed(t, rowId)) {
+            if (!*fed) return nullptr;
+            out = std::move(*fed);
+        }
+    }
+    if (!out) {
         if (!t.readRow) {
             t.readRow = Prepare("SELECT " + t.selectColumns + " FROM " + QuoteIdentifier(t.name) +
                                 " WHERE rowid = ?1");
@@ -353,10 +360,52 @@ void SqliteDatabase::StopScans() noexcept {
     // A statement left stepping would hold the read lock and could see writes
     // of this connection half-way.
     for (auto& [_, t] : tables_) {
-        if (!t->scanActive) continue;
-        sqlite3_reset(t->scanRows);
-        t->scanActive = false;
+        if (t->scanActive) {
+            sqlite3_reset(t->scanRows);
+            t->scanActive = false;
+        }
+        if (t->feedActive) {
+            sqlite3_reset(t->feedRows);
+            t->feedActive = false;
+        }
     }
+}
+
+std::optional<std::shared_ptr<Row>> SqliteDatabase::ReadThroughFeed(SqliteTable& t,
+                                                                    std::int64_t rowId) {
+    if (feedUsable_ == -1) {
+        // A table of the file by the feed's name would be joined instead of it.
+        auto* s = Prepare("SELECT 1 FROM sqlite_schema WHERE name = ?1 COLLATE NOCASE");
+        StatementUse use(s);
+        sqlite3_bind_text(s, 1, SqliteRowFeed::kName, -1, SQLITE_STATIC);
+        const int rc = sqlite3_step(s);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) ThrowSqlite(db_.get(), rc, "Lesen / read");
+        feedUsable_ = rc == SQLITE_DONE ? 1 : 0;
+    }
+    if (feedUsable_ == 0) return std::nullopt;
+    if (!t.feedRows) {
+        std::string text = "SELECT feldwerk_f.id";
+        for (const auto& f : t.fields) text += ", feldwerk_t." + QuoteIdentifier(f.name);
+        text += std::string(" FROM ") + SqliteRowFeed::kName + " AS feldwerk_f CROSS JOIN " +
+                QuoteIdentifier(t.name) + " AS feldwerk_t ON feldwerk_t.rowid = feldwerk_f.id";
+        t.feedRows = Prepare(text);
+    }
+    sqlite3_stmt* s = t.feedRows;
+    feed_.Offer(rowId);
+    if (!t.feedActive) {
+        sqlite3_reset(s);
+        t.feedActive = true;
+    }
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW && sqlite3_column_int64(s, 0) == rowId) return RowFrom(t, s, 1);
+    // The row is gone (or the join went another way): the feed starts afresh.
+    t.feedActive = false;
+    sqlite3_reset(s);
+    std::int64_t untaken = 0;
+    feed_.Take(untaken);
+    if (rc == SQLITE_DONE) return std::shared_ptr<Row>();
+    if (rc == SQLITE_ROW) return std::nullopt;
+    ThrowSqlite(db_.get(), rc, "Lesen / read");
 }
 
 KeyHashIndex& SqliteDatabase::Hash(SqliteTable& t, const std::vector<std::size_t>& columns) {

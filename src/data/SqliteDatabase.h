@@ -16,6 +16,7 @@
 #include "data/Engine.h"
 #include "data/KeyHashIndex.h"
 #include "data/RowCache.h"
+#include "data/SqliteRowFeed.h"
 #include "data/SqliteStatement.h"
 
 namespace feldwerk::data {
@@ -35,6 +36,9 @@ struct SqliteTable {
     std::string selectColumns;             // "a", "b", ... in column order
     bool namesWithoutBracket = true;       // no field name holds a "]"
     sqlite3_stmt* readRow = nullptr;       // owned by the database's statement cache
+    // Reads at random step one statement joined to the row feed.
+    sqlite3_stmt* feedRows = nullptr;  // owned by the statement cache
+    bool feedActive = false;           // feedRows has run and waits for the next id
     // Reads in row order step one statement instead of seeking each row.
     sqlite3_stmt* scanRows = nullptr;  // owned by the statement cache
     bool scanActive = false;           // scanRows stands on row scanAt
@@ -105,12 +109,17 @@ class SqliteDatabase : public EngineConnection {
     std::shared_ptr<Row> RowFrom(SqliteTable& t, sqlite3_stmt* s, int first);
     std::optional<std::shared_ptr<Row>> ScanTo(SqliteTable& t, std::int64_t rowId);
     void StopScans() noexcept;
+    // The row through the feed; nullopt when the feed cannot serve this file.
+    std::optional<std::shared_ptr<Row>> ReadThroughFeed(SqliteTable& t, std::int64_t rowId);
     void BeforeWrite();
     void AfterWrite();
     void EnsureSnapshot();
     void EndSnapshot();
     void StartTransaction(const char* begin);
 
+    // Declared before the handle: the connection's statements use it until it closes.
+    SqliteRowFeed feed_;
+    int feedUsable_ = -1;  // -1 not yet known; 0 when a table of the file bears its name
     SqliteHandle db_;
     bool readOnly_;
     std::unordered_map<std::string, StatementHandle> statements_;

@@ -302,24 +302,87 @@ TEST_F(SqliteEngineTest, AnAppendGrowsTheKeysetOfItsOwnRecordSetOnly) {
     EXPECT_EQ(Column(query, 0).size(), 5u);
 }
 
-// Whole tables are walked by a function of this program's inside SQLite; a
-// trigger stored in the file cannot call it, and trying fails cleanly.
-TEST_F(SqliteEngineTest, TheScanFunctionServesOnlyThisProgramsOwnStatements) {
-    Open(
-        "CREATE TABLE s (n INTEGER, t TEXT);"
-        "INSERT INTO s VALUES (1, 'a'), (2, 'b'), (3, 'c');"
-        "CREATE TRIGGER s_up AFTER UPDATE ON s BEGIN SELECT feldwerk_scan(new.n); END;");
-    EXPECT_EQ(Column("[s]", 0),
-              (std::vector<Value>{Value::Int32(1), Value::Int32(2), Value::Int32(3)}));
-    EXPECT_EQ(Column("Select * from [s] where [t] = 'B';", 0), std::vector<Value>{Value::Int32(2)});
-    Recordset rs;
-    rs.Open("Select * from [s] where [n] = 2;", &con, kOpenDynamic, kLockOptimistic, 0);
-    rs.GetFields().Item(1).SetValue(Value::Text("changed"));
-    EXPECT_NE(ErrorOf([&] { rs.Update(); }), 0);
-    rs.CancelUpdate();
-    rs.Close();
-    con.Commit();
-    EXPECT_EQ(Column("Select * from [s] where [n] = 2;", 1), std::vector<Value>{Value::Text("b")});
+// Whole tables are walked by a function of this program's inside SQLite, and
+// reads at random go through a table of its own; a trigger stored in the file
+// can call neither, and trying fails cleanly.
+TEST_F(SqliteEngineTest, TheScanHelpersServeOnlyThisProgramsOwnStatements) {
+    for (const char* body : {"SELECT feldwerk_scan(new.n);", "SELECT id FROM feldwerk_feed;"}) {
+        SCOPED_TRACE(body);
+        TempFolder here;
+        RunSql(here.File("s.sqlite"),
+               std::string("CREATE TABLE s (n INTEGER, t TEXT);"
+                           "INSERT INTO s VALUES (1, 'a'), (2, 'b'), (3, 'c');"
+                           "CREATE TRIGGER s_up AFTER UPDATE ON s BEGIN ") +
+                   body + " END;");
+        Connection c;
+        testing::OpenFile(c, here.File("s.sqlite"));
+        auto column = [&](const std::string& query, std::size_t k) {
+            Recordset rs;
+            rs.Open(query, &c, kOpenDynamic, kLockOptimistic, 0);
+            std::vector<Value> out;
+            for (; !rs.Eof(); rs.MoveNext()) out.push_back(rs.GetFields().Item(k).GetValue());
+            return out;
+        };
+        EXPECT_EQ(column("[s]", 0),
+                  (std::vector<Value>{Value::Int32(1), Value::Int32(2), Value::Int32(3)}));
+        EXPECT_EQ(column("Select * from [s] where [t] = 'C';", 0),
+                  std::vector<Value>{Value::Int32(3)});
+        EXPECT_EQ(column("Select * from [s] where [t] = 'A';", 0),
+                  std::vector<Value>{Value::Int32(1)});
+        Recordset rs;
+        rs.Open("Select * from [s] where [n] = 2;", &c, kOpenDynamic, kLockOptimistic, 0);
+        rs.GetFields().Item(1).SetValue(Value::Text("changed"));
+        EXPECT_NE(ErrorOf([&] { rs.Update(); }), 0);
+        rs.CancelUpdate();
+        rs.Close();
+        c.Commit();
+        EXPECT_EQ(column("Select * from [s] where [n] = 2;", 1),
+                  std::vector<Value>{Value::Text("b")});
+    }
+}
+
+// Look-ups jump around the table through one statement kept open between
+// reads; rows gone meanwhile, writes between reads and a file that holds a
+// table by the reading statement's helper name must all read true.
+TEST_F(SqliteEngineTest, ReadsAtRandomSeeGoneRowsWritesAndAnyTableName) {
+    for (const char* extra : {"",
+                              "CREATE TABLE feldwerk_feed (id INTEGER); "
+                              "INSERT INTO feldwerk_feed VALUES (1), (2), (3);"}) {
+        SCOPED_TRACE(extra);
+        TempFolder here;
+        RunSql(here.File("r.sqlite"),
+               std::string("CREATE TABLE r (id INTEGER, t TEXT);"
+                           "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k "
+                           "WHERE i < 40) INSERT INTO r SELECT i, 'v' || i FROM k;") +
+                   extra);
+        Connection c;
+        testing::OpenFile(c, here.File("r.sqlite"));
+        auto id = [&](int n) {
+            Recordset rs;
+            rs.Open("Select * from [r] where [t] = 'v" + std::to_string(n) + "';", &c, kOpenDynamic,
+                    kLockOptimistic, 0);
+            return rs.Eof() ? -1
+                            : static_cast<int>(rs.GetFields().Item(0).GetValue().IntegerValue());
+        };
+        for (int n : {17, 3, 40, 1, 22, 22, 9}) EXPECT_EQ(id(n), n);
+        c.Commit();
+        RunSql(here.File("r.sqlite"),
+               "DELETE FROM r WHERE id IN (5, 6); UPDATE r SET t = 'w7' "
+               "WHERE id = 7;");
+        for (int n : {30, 5, 6, 31, 7, 8}) {
+            EXPECT_EQ(id(n), n == 5 || n == 6 || n == 7 ? -1 : n) << n;
+        }
+        // A write of this connection between two reads.
+        Recordset w;
+        w.Open("Select * from [r] where [t] = 'v12';", &c, kOpenDynamic, kLockOptimistic, 0);
+        w.GetFields().Item(1).SetValue(Value::Text("v99"));
+        w.Update();
+        w.Close();
+        for (int n : {12, 99, 2, 39}) EXPECT_EQ(id(n), n == 12 ? -1 : n == 99 ? 12 : n) << n;
+        Recordset all;
+        all.Open("[r]", &c, kOpenDynamic, kLockOptimistic, 0);
+        EXPECT_EQ(all.RecordCount(), 38u);
+    }
 }
 
 TEST_F(SqliteEngineTest, AnIndexedNumberKeyIsAnsweredThroughTheIndex) {
