@@ -136,7 +136,7 @@ void Connection::RollbackRecord() {
 std::optional<std::int64_t> Connection::QuickCount(std::string_view text) {
     if (State() != kStateOpen) return std::nullopt;
     const auto parsed = Parsed(text);
-    if (parsed->kind != sql::Statement::Kind::Count) return std::nullopt;
+    if (parsed->kind == sql::Statement::Kind::Insert) return std::nullopt;
     return link_->engine->CountRows(*parsed);
 }
 

@@ -80,11 +80,12 @@ class Connection {
     std::shared_ptr<const sql::Statement> Parsed(std::string_view text) {
         return statements_->Get(text);
     }
-    // The row count of a Count statement text, answered by the engine without
-    // a record set. nullopt when the connection is closed, the text is no
-    // Count statement or the engine has no such way: the caller then opens
-    // the text as a record set, which gives the same count or the error.
-    // Throws the parser's -2147217900 and the engine's errors.
+    // The number of rows a Count statement text counts, or a Select text
+    // yields, answered by the engine without a record set. nullopt when the
+    // connection is closed, the text is an Insert or the engine has no such
+    // way: the caller then opens the text as a record set, which gives the
+    // same count or the error. Throws the parser's -2147217900 and the
+    // engine's errors.
     std::optional<std::int64_t> QuickCount(std::string_view text);
     // From now on this connection uses the statement cache of other, so that a
     // text opened on both is parsed once: a statement depends on its text

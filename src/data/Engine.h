@@ -62,9 +62,9 @@ class EngineConnection {
     // Runs a statement. Select and Count return their rows; Insert writes and
     // returns nullptr. Throws DataError (3078 for a missing table, ...).
     virtual std::unique_ptr<Cursor> Execute(const sql::Statement& statement) = 0;
-    // The number of rows a Count statement gives, without a cursor: what the
-    // one value of Execute's result would be. nullopt when the engine has no
-    // quicker way than Execute. Throws as Execute.
+    // The number of rows a Count statement counts (the one value of
+    // Execute's result) or a Select yields, without a cursor. nullopt when
+    // the engine has no quicker way than Execute. Throws as Execute.
     virtual std::optional<std::int64_t> CountRows(const sql::Statement& /*statement*/) {
         return std::nullopt;
     }

@@ -25,7 +25,15 @@ std::size_t FindSelectAll(std::string_view source, std::size_t from) {
 double CountOf(Recordset& r, Connection& c, const std::string& autowertfeld,
                std::string_view table) {
     const std::string& alias = autowertfeld.empty() ? r.GetFields().Item(0).Name() : autowertfeld;
-    std::string text = CountQuery(r.Source(), alias, table);
+    const std::string& source = r.Source();
+    // A source that is one "Select * from" query at its start has the count
+    // text "Select count (*) from" with the same rest: it counts the rows the
+    // source yields, which the engine answers from the text already parsed.
+    if (!alias.empty() && FindSelectAll(source, 0) == 0 &&
+        FindSelectAll(source, 1) == std::string_view::npos) {
+        if (auto n = c.QuickCount(source)) return static_cast<double>(*n);
+    }
+    std::string text = CountQuery(source, alias, table);
     // Counts come two for every record of a run: the engine answers them
     // without a record set where it can.
     if (auto n = c.QuickCount(text)) return static_cast<double>(*n);

@@ -549,7 +549,7 @@ std::int64_t SqliteDatabase::CountIn(SqliteTable& t, const std::vector<sql::Cond
 }
 
 std::optional<std::int64_t> SqliteDatabase::CountRows(const sql::Statement& statement) {
-    if (statement.kind != sql::Statement::Kind::Count) return std::nullopt;
+    if (statement.kind == sql::Statement::Kind::Insert) return std::nullopt;
     EnsureSnapshot();
     return CountIn(Table(statement.table), statement.where);
 }

@@ -243,6 +243,18 @@ TEST(ConnectionTest, QuickCountGivesWhatTheCountRecordSetShows) {
         "Select count (*) from  [T] where [Name] = 'none';",
         "SELECT COUNT(*) as [Nr] FROM [T];",
     };
+    // A select counts the rows it yields.
+    auto rowsOf = [&](const std::string& text) {
+        Recordset rs;
+        rs.Open(text, &c, kOpenDynamic, kLockOptimistic, 0);
+        return static_cast<std::int64_t>(rs.RecordCount());
+    };
+    for (const std::string text :
+         {"Select * from [T] where [Nr] = 1;", "Select * from [T] where [Name] LIKE 'b%';", "[T]",
+          "Select * from [T] where [Name] = 'zz';"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(c.QuickCount(text), rowsOf(text));
+    }
     for (int round = 0; round < 2; ++round) {
         for (const auto& text : texts) {
             SCOPED_TRACE(text);
@@ -267,7 +279,10 @@ TEST(ConnectionTest, QuickCountLeavesOtherTextsToTheRecordSet) {
     Connection c;
     EXPECT_FALSE(c.QuickCount("SELECT COUNT(*) as [Nr] FROM [T];").has_value());  // closed
     testing::OpenFile(c, dir.File("a.sqlite"));
-    EXPECT_FALSE(c.QuickCount("Select * from [T] where [Nr] = 1;").has_value());
+    EXPECT_FALSE(c.QuickCount("Insert into [T] ([Nr]) VALUES (1);").has_value());
+    Recordset none;
+    none.Open("[T]", &c, kOpenDynamic, kLockOptimistic, 0);
+    EXPECT_EQ(none.RecordCount(), 0u);  // the insert was not run
     for (const std::string text : {"Select count (*) from  [T] where [Nr] < 1;",
                                    "SELECT COUNT(*) as [Nr] FROM [Missing];"}) {
         SCOPED_TRACE(text);

@@ -116,5 +116,41 @@ TEST_F(SatzzahlTest, TheAutoValueFieldNamesTheCountColumnWhenSet) {
     EXPECT_EQ(s.Zielanzahl, 3);
 }
 
+// Counting a source gives what opening its count text gives, whether the
+// engine answers from the source's own parse or the text is opened.
+TEST_F(SatzzahlTest, CountsAreThoseOfTheCountText) {
+    RunSql(dir.File("ziel.sqlite"),
+           "INSERT INTO [Kunden Liste] VALUES (5, '*Select * from'), (6, 'B');");
+    OpenBoth("Kunden Liste");
+    const char* sources[] = {
+        "Select * from [Kunden Liste] where [Name] = 'B';",
+        "SELECT * FROM [Kunden Liste] where [Name] LIKE 'b%';",
+        "Select * from [Kunden Liste]",
+        "Select * from [Kunden Liste] where ((([Kd Nr]) = 2)) and [Name] = 'c';",
+        "Select * from [Kunden Liste] where [Name] = 'none';",
+        // The form inside a key is rewritten in the count text: nothing matches it then.
+        "Select * from [Kunden Liste] where [Name] = '*Select * from';",
+        "[Kunden Liste]",
+    };
+    for (const char* source : sources) {
+        SCOPED_TRACE(source);
+        s.rsZiel.Close();
+        s.rsZiel.SetSource(source);
+        s.rsZiel.Open();
+        if (s.rsZiel.Eof()) continue;  // nothing to count: the count is not asked
+        Recordset counter;
+        counter.Open(CountQuery(source, "Kd Nr", "Kunden Liste"), &s.conZiel, kOpenDynamic,
+                     kLockOptimistic, 0);
+        const auto expected = counter.GetFields().Item(0).GetValue().IntegerValue();
+        SatzzahlZiel(s, "Kunden Liste");
+        EXPECT_EQ(s.Zielanzahl, expected);
+    }
+    s.rsZiel.Close();
+    s.rsZiel.SetSource("Select * from [Kunden Liste] where [Name] = '*Select * from';");
+    s.rsZiel.Open();
+    SatzzahlZiel(s, "Kunden Liste");
+    EXPECT_EQ(s.Zielanzahl, 0);  // one row yields, none counts
+}
+
 }  // namespace
 }  // namespace feldwerk::data
