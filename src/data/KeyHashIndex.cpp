@@ -35,6 +35,11 @@ std::uint64_t Kept(std::uint64_t hash) noexcept {
     return hash == 0 ? 1 : hash;
 }
 
+// Room for entries at most five eighths full, and never fewer than 16 places.
+std::size_t SlotsFor(std::size_t entries) {
+    return std::max<std::size_t>(16, entries * 8 / 5 + 1);
+}
+
 }  // namespace
 
 std::size_t KeyHashIndex::Home(std::uint64_t kept) const noexcept {
@@ -54,19 +59,38 @@ std::size_t KeyHashIndex::Next(std::size_t slot) const noexcept {
     return slot + 1 == slots_.size() ? 0 : slot + 1;
 }
 
+void KeyHashIndex::Place(std::uint64_t kept, std::int64_t rowId) noexcept {
+    std::size_t i = Home(kept);
+    while (slots_[i].hash != 0) i = Next(i);
+    slots_[i] = Slot{kept, rowId};
+    ++used_;
+}
+
+void KeyHashIndex::Rebuild(std::size_t entries) {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(SlotsFor(entries), Slot{});
+    used_ = 0;
+    for (const Slot& s : old) {
+        if (s.hash != 0) Place(s.hash, s.rowId);
+    }
+}
+
 void KeyHashIndex::Seal() {
     slots_.clear();
+    used_ = 0;
     if (!building_.empty()) {
-        slots_.assign(std::max<std::size_t>(16, building_.size() * 8 / 5 + 1), Slot{});
-        for (const auto& [hash, rowId] : building_) {
-            const std::uint64_t kept = Kept(hash);
-            std::size_t i = Home(kept);
-            while (slots_[i].hash != 0) i = Next(i);
-            slots_[i] = Slot{kept, rowId};
-        }
+        slots_.assign(SlotsFor(building_.size()), Slot{});
+        for (const auto& [hash, rowId] : building_) Place(Kept(hash), rowId);
     }
     building_.clear();
     building_.shrink_to_fit();
+}
+
+void KeyHashIndex::Add(std::uint64_t hash, std::int64_t rowId) {
+    // Rows written later live in the same table, so that a look-up still
+    // touches one place; it doubles once it would pass five eighths.
+    if ((used_ + 1) * 8 > slots_.size() * 5) Rebuild(std::max<std::size_t>(2 * used_, 16));
+    Place(Kept(hash), rowId);
 }
 
 std::vector<std::int64_t> KeyHashIndex::Candidates(std::uint64_t hash) const {
@@ -77,23 +101,19 @@ std::vector<std::int64_t> KeyHashIndex::Candidates(std::uint64_t hash) const {
 
 void KeyHashIndex::Candidates(std::uint64_t hash, std::vector<std::int64_t>& out) const {
     out.clear();
-    if (!slots_.empty()) {
-        const std::uint64_t kept = Kept(hash);
-        for (std::size_t i = Home(kept); slots_[i].hash != 0; i = Next(i)) {
-            if (slots_[i].hash == kept) out.push_back(slots_[i].rowId);
-        }
+    if (slots_.empty()) return;
+    const std::uint64_t kept = Kept(hash);
+    for (std::size_t i = Home(kept); slots_[i].hash != 0; i = Next(i)) {
+        if (slots_[i].hash == kept) out.push_back(slots_[i].rowId);
     }
-    if (!added_.empty()) {
-        auto [a, b] = added_.equal_range(hash);
-        for (auto it = a; it != b; ++it) out.push_back(it->second);
+    if (out.size() > 1) {
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
     }
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 
 std::size_t KeyHashIndex::MemoryBytes() const noexcept {
-    return slots_.capacity() * sizeof(Slot) + building_.capacity() * sizeof(building_[0]) +
-           added_.size() * 48;
+    return slots_.capacity() * sizeof(Slot) + building_.capacity() * sizeof(building_[0]);
 }
 
 }  // namespace feldwerk::data

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -29,8 +28,9 @@ class KeyHashIndex {
     void AddBuilt(std::uint64_t hash, std::int64_t rowId) { building_.emplace_back(hash, rowId); }
     void Seal();
 
-    // Adds an entry after building (a row written by this program).
-    void Add(std::uint64_t hash, std::int64_t rowId) { added_.emplace(hash, rowId); }
+    // Adds an entry after building (a row written by this program); the
+    // table grows when it would be too full.
+    void Add(std::uint64_t hash, std::int64_t rowId);
 
     // Row ids whose keys may hash to hash, ascending, without duplicates.
     std::vector<std::int64_t> Candidates(std::uint64_t hash) const;
@@ -46,11 +46,13 @@ class KeyHashIndex {
     };
     std::size_t Home(std::uint64_t kept) const noexcept;
     std::size_t Next(std::size_t slot) const noexcept;
+    void Place(std::uint64_t kept, std::int64_t rowId) noexcept;
+    void Rebuild(std::size_t entries);
 
     std::vector<std::pair<std::uint64_t, std::int64_t>> building_;
     // Open addressing with linear probing, at most five eighths full.
     std::vector<Slot> slots_;
-    std::unordered_multimap<std::uint64_t, std::int64_t> added_;
+    std::size_t used_ = 0;  // slots taken
 };
 
 }  // namespace feldwerk::data

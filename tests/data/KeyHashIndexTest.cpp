@@ -119,5 +119,34 @@ TEST(KeyHashIndexAdded, RowsAddedAfterSealingAreFoundOnceEach) {
     EXPECT_TRUE(index.Candidates(4).empty());
 }
 
+// Rows added after building grow the table as needed, from none at all to
+// many times the built ones, and every row stays found.
+TEST(KeyHashIndexAdded, AddingGrowsTheTableAndKeepsEveryRow) {
+    struct Case {
+        std::size_t built, added;
+        std::uint64_t hashRange;
+    } cases[] = {{0, 1, 0}, {0, 40, 0}, {9, 1, 0}, {9, 30, 0}, {1000, 5000, 0}, {100, 3000, 50}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.built) + " built, " + std::to_string(c.added) + " added");
+        std::mt19937_64 random(7);
+        std::uniform_int_distribution<std::uint64_t> draw(
+            0, c.hashRange == 0 ? UINT64_MAX : c.hashRange);
+        std::vector<std::uint64_t> hashes;
+        KeyHashIndex index;
+        for (std::size_t i = 0; i < c.built; ++i) {
+            hashes.push_back(draw(random));
+            index.AddBuilt(hashes.back(), static_cast<std::int64_t>(hashes.size()));
+        }
+        index.Seal();
+        for (std::size_t i = 0; i < c.added; ++i) {
+            hashes.push_back(i % 7 == 0 ? 0 : draw(random));
+            index.Add(hashes.back(), static_cast<std::int64_t>(hashes.size()));
+        }
+        for (std::uint64_t h : hashes) ASSERT_EQ(index.Candidates(h), Expected(hashes, h));
+        // Never fuller than five eighths (a place holds 16 bytes).
+        EXPECT_LE(hashes.size() * 8, index.MemoryBytes() / 16 * 5);
+    }
+}
+
 }  // namespace
 }  // namespace feldwerk::data
