@@ -88,8 +88,9 @@ void KeyHashIndex::Seal() {
 
 void KeyHashIndex::Add(std::uint64_t hash, std::int64_t rowId) {
     // Rows written later live in the same table, so that a look-up still
-    // touches one place; it doubles once it would pass five eighths.
-    if ((used_ + 1) * 8 > slots_.size() * 5) Rebuild(std::max<std::size_t>(2 * used_, 16));
+    // touches one place. It may fill to three quarters before it grows, so
+    // that a table built full takes many writes without being built again.
+    if ((used_ + 1) * 4 > slots_.size() * 3) Rebuild(used_ + used_ / 4 + 1);
     Place(Kept(hash), rowId);
 }
 

@@ -50,7 +50,8 @@ class KeyHashIndex {
     void Rebuild(std::size_t entries);
 
     std::vector<std::pair<std::uint64_t, std::int64_t>> building_;
-    // Open addressing with linear probing, at most five eighths full.
+    // Open addressing with linear probing: five eighths full when built, at
+    // most three quarters with the rows added since.
     std::vector<Slot> slots_;
     std::size_t used_ = 0;  // slots taken
 };

@@ -143,8 +143,8 @@ TEST(KeyHashIndexAdded, AddingGrowsTheTableAndKeepsEveryRow) {
             index.Add(hashes.back(), static_cast<std::int64_t>(hashes.size()));
         }
         for (std::uint64_t h : hashes) ASSERT_EQ(index.Candidates(h), Expected(hashes, h));
-        // Never fuller than five eighths (a place holds 16 bytes).
-        EXPECT_LE(hashes.size() * 8, index.MemoryBytes() / 16 * 5);
+        // Never fuller than three quarters (a place holds 16 bytes).
+        EXPECT_LE(hashes.size() * 4, index.MemoryBytes() / 16 * 3);
     }
 }
 
