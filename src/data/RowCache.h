@@ -26,7 +26,7 @@ class RowCache {
     // valid until the next call or Invalidate.
     template <class Fetch>
     const Row& Get(std::size_t row, std::uint64_t generation, Fetch&& fetch) {
-        if (!values_ || row_ != row || generation_ != generation) {
+        if (!Holds(row, generation)) {
             values_.reset();
             SharedRow fetched = fetch();
             if (!fetched) {
@@ -40,6 +40,12 @@ class RowCache {
         return *values_;
     }
     void Invalidate() noexcept { values_.reset(); }
+    // True when Get would answer without fetching.
+    bool Holds(std::size_t row, std::uint64_t generation) const noexcept {
+        return values_ && row_ == row && generation_ == generation;
+    }
+    // The row held; requires Holds.
+    const Row& Held() const noexcept { return *values_; }
 
   private:
     SharedRow values_;
