@@ -49,13 +49,13 @@ Recordset::~Recordset() {
     Close();
 }
 
-void Recordset::SetSource(std::string text) {
+void Recordset::SetSource(std::string_view text) {
     if (cursor_) {
         throw DataError(errc::kObjectOpen,
                         "Der Datensatz ist geöffnet / operation is not allowed when the object "
                         "is open");
     }
-    source_ = std::move(text);
+    source_.assign(text);
 }
 
 void Recordset::SetActiveConnection(Connection* connection) {

@@ -75,7 +75,8 @@ class Recordset {
     Recordset& operator=(const Recordset&) = delete;
 
     // Source and connection may be set only while closed (3705 otherwise).
-    void SetSource(std::string text);
+    // The text is copied into the storage the last source had.
+    void SetSource(std::string_view text);
     const std::string& Source() const noexcept { return source_; }
     void SetActiveConnection(Connection* connection);
     Connection* ActiveConnection() const noexcept { return connection_; }

@@ -38,7 +38,7 @@ double CountOf(Recordset& r, Connection& c, const std::string& autowertfeld,
     // without a record set where it can.
     if (auto n = c.QuickCount(text)) return static_cast<double>(*n);
     Recordset counter;
-    counter.SetSource(std::move(text));
+    counter.SetSource(text);
     counter.SetActiveConnection(&c);
     counter.Open(std::nullopt, &c, kOpenDynamic, kLockOptimistic, 0);
     Value v = counter.GetFields().Item(0).GetValue();
