@@ -1,7 +1,9 @@
 #include "data/DateTime.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace feldwerk::data {
 namespace {
@@ -80,9 +82,48 @@ bool IsLeapYear(int y) {
     return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
 }
 
+// 31 for January, March, May, July, August, October and December.
 int DaysInMonth(int y, int m) {
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && IsLeapYear(y) ? 29 : kDays[m - 1];
+    return m == 2 ? (IsLeapYear(y) ? 29 : 28) : 30 + ((m ^ (m >> 3)) & 1);
+}
+
+// Days since 30.12.1899 of a valid date in a positive year: the year is
+// counted from March, so the leap day comes last and needs no month table.
+// The days before a month are (153 * months + 2) / 5 months after March,
+// here as a multiplication and a shift.
+constexpr int OleDayNumber(unsigned y, unsigned m, unsigned d) {
+    const bool early = m <= 2;
+    const unsigned year = y - early;
+    const unsigned monthsSinceMarch = early ? m + 9 : m - 3;
+    const unsigned century = year / 100;
+    const unsigned days =
+        (1461 * year) / 4 - century + century / 4 + ((979 * monthsSinceMarch + 19) >> 5) + d - 1;
+    return static_cast<int>(days) - 693899;
+}
+static_assert(OleDayNumber(1899, 12, 30) == 0 && OleDayNumber(1900, 3, 1) == 61);
+static_assert(OleDayNumber(kMinYear, 1, 1) == kFirstDay &&
+              OleDayNumber(kMaxYear, 12, 31) == kLastDay);
+static_assert(OleDayNumber(2000, 2, 29) == DaysFromCivil(2000, 2, 29) - kOleEpoch);
+
+// The OLE date of day and second of that day, as DateFromLinearSeconds
+// builds it.
+Date OleDate(int day, int secondOfDay) {
+    const double time = static_cast<double>(secondOfDay) / static_cast<double>(kSecondsPerDay);
+    const auto whole = static_cast<double>(day);
+    return Date{day >= 0 ? whole + time : whole - time};
+}
+
+bool ValidCivil(const CivilTime& t) {
+    return t.year >= kMinYear && t.year <= kMaxYear && t.month >= 1 && t.month <= 12 &&
+           t.day >= 1 && (t.day <= 28 || t.day <= DaysInMonth(t.year, t.month)) && t.hour >= 0 &&
+           t.hour <= 23 && t.minute >= 0 && t.minute <= 59 && t.second >= 0 && t.second <= 59;
+}
+
+std::optional<Date> CivilToDate(const CivilTime& t) {
+    if (!ValidCivil(t)) return std::nullopt;
+    return OleDate(OleDayNumber(static_cast<unsigned>(t.year), static_cast<unsigned>(t.month),
+                                static_cast<unsigned>(t.day)),
+                   t.hour * 3600 + t.minute * 60 + t.second);
 }
 
 void AppendPadded(std::string& out, int value, int width) {
@@ -142,43 +183,136 @@ bool ReadTime(std::string_view s, std::size_t pos, CivilTime& t) {
     return pos == s.size();
 }
 
-// The fields of exactly "YYYY-MM-DD HH:MM:SS", the form dates are stored in,
-// read at their fixed places; nullopt for any other text.
-std::optional<CivilTime> ReadStoredForm(std::string_view s) {
-    if (s.size() != 19 || s[4] != '-' || s[7] != '-' || s[10] != ' ' || s[13] != ':' ||
-        s[16] != ':') {
+// Eight bytes of text at p, the first in the lowest byte.
+std::uint64_t Load8(const char* p) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, sizeof w);
+    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+    return w;
+}
+
+// A pattern of eight characters: '0' for a digit, any other character for itself.
+struct FixedPattern {
+    std::uint64_t expect = 0;  // the pattern's bytes
+    std::uint64_t bias = 0;    // per byte: the sum overflows into bit 7 past 9 (digit) or 0
+};
+
+constexpr FixedPattern PatternOf(std::string_view p) {
+    FixedPattern f;
+    for (std::size_t i = 8; i-- > 0;) {
+        f.expect = f.expect << 8 | static_cast<unsigned char>(p[i]);
+        f.bias = f.bias << 8 | (p[i] == '0' ? 0x76u : 0x7Fu);
+    }
+    return f;
+}
+
+constexpr std::uint64_t kHighBits = 0x8080808080808080;
+
+// Matches all eight bytes at once. A digit xor '0' is its value and lies in
+// 0..9 exactly for '0'..'9'; a fixed character xor itself is 0. On success
+// digits holds the digit values at the pattern's '0' places, 0 elsewhere.
+bool MatchPattern(std::uint64_t w, const FixedPattern& f, std::uint64_t& digits) {
+    digits = w ^ f.expect;
+    return ((digits | (digits + f.bias)) & kHighBits) == 0;
+}
+
+// Per byte i: ten times digit i plus digit i + 1, the two-digit number there.
+std::uint64_t DigitPairs(std::uint64_t digits) {
+    return digits * 10 + (digits >> 8);
+}
+
+unsigned ByteAt(std::uint64_t w, int i) {
+    return static_cast<unsigned>(w >> (8 * i)) & 0xFF;
+}
+
+constexpr FixedPattern kDatePart = PatternOf("0000-00-");     // bytes 0..7
+constexpr FixedPattern kDayPart = PatternOf("00-00-00");      // bytes 2..9
+constexpr FixedPattern kDayAndClock = PatternOf("00 00:00");  // bytes 8..15
+constexpr FixedPattern kClockPart = PatternOf("00:00:00");    // bytes 11..18
+constexpr std::uint64_t kTInsteadOfBlank = std::uint64_t{' ' ^ 'T'} << 16;
+// Added to the clock's digit pairs, hour (byte 0) past 23 and minute (3) or
+// second (6) past 59 reach bit 7 of their byte; no pair exceeds 99, so no
+// byte carries into the next.
+constexpr std::uint64_t kClockLimits = 0x0044'0000'4400'0068;
+constexpr std::uint64_t kClockHighBits = 0x0080'0000'8000'0080;
+
+// The date of exactly "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS" ("T" instead of
+// the blank too), the forms dates are stored in: read eight characters at a
+// time at their fixed places. Text of these lengths has no other form the
+// general reader accepts, so nullopt here is final.
+std::optional<Date> FixedFormDate(std::string_view s) {
+    std::uint64_t date = 0;
+    if (!MatchPattern(Load8(s.data()), kDatePart, date)) return std::nullopt;
+    unsigned day = 0;
+    std::uint64_t clockPairs = 0;
+    if (s.size() == 10) {
+        std::uint64_t dayPart = 0;
+        if (!MatchPattern(Load8(s.data() + 2), kDayPart, dayPart)) return std::nullopt;
+        day = ByteAt(DigitPairs(dayPart), 6);
+    } else {
+        std::uint64_t dayAndClock = Load8(s.data() + 8);
+        if (s[10] == 'T') dayAndClock ^= kTInsteadOfBlank;
+        std::uint64_t clock = 0;
+        if (!MatchPattern(dayAndClock, kDayAndClock, dayAndClock) ||
+            !MatchPattern(Load8(s.data() + 11), kClockPart, clock)) {
+            return std::nullopt;
+        }
+        day = ByteAt(DigitPairs(dayAndClock), 0);
+        clockPairs = DigitPairs(clock);
+        if (((clockPairs + kClockLimits) & kClockHighBits) != 0) return std::nullopt;
+    }
+    const std::uint64_t datePairs = DigitPairs(date);
+    const unsigned year = ByteAt(datePairs, 0) * 100 + ByteAt(datePairs, 2);
+    const unsigned month = ByteAt(datePairs, 5);
+    if (year < kMinYear || month - 1 > 11 || day - 1 > 30 ||
+        (day > 28 && day > static_cast<unsigned>(
+                               DaysInMonth(static_cast<int>(year), static_cast<int>(month))))) {
         return std::nullopt;
     }
-    bool digits = true;
-    auto twoDigits = [&s, &digits](std::size_t at) {
-        const unsigned high = static_cast<unsigned char>(s[at]) - unsigned{'0'};
-        const unsigned low = static_cast<unsigned char>(s[at + 1]) - unsigned{'0'};
-        digits = digits && high <= 9 && low <= 9;
-        return static_cast<int>(high * 10 + low);
-    };
-    CivilTime t;
-    t.year = twoDigits(0) * 100 + twoDigits(2);
-    t.month = twoDigits(5);
-    t.day = twoDigits(8);
-    t.hour = twoDigits(11);
-    t.minute = twoDigits(14);
-    t.second = twoDigits(17);
-    if (!digits) return std::nullopt;
-    return t;
+    const unsigned secondOfDay =
+        ByteAt(clockPairs, 0) * 3600 + ByteAt(clockPairs, 3) * 60 + ByteAt(clockPairs, 6);
+    return OleDate(OleDayNumber(year, month, day), static_cast<int>(secondOfDay));
+}
+
+// Every other ISO form, character by character; kept out of line so that
+// the stored forms need no stack frame.
+[[gnu::noinline]] std::optional<Date> GeneralIsoDate(std::string_view text) {
+    CivilTime t{};
+    std::size_t pos = 0;
+    if (!ReadDigits(text, pos, 4, t.year) || !Expect(text, pos, '-') ||
+        !ReadDigits(text, pos, 2, t.month) || !Expect(text, pos, '-') ||
+        !ReadDigits(text, pos, 2, t.day)) {
+        return std::nullopt;
+    }
+    bool roundUp = false;
+    if (pos < text.size()) {
+        if (!Expect(text, pos, ' ') && !Expect(text, pos, 'T')) return std::nullopt;
+        if (!ReadDigits(text, pos, 2, t.hour) || !Expect(text, pos, ':') ||
+            !ReadDigits(text, pos, 2, t.minute)) {
+            return std::nullopt;
+        }
+        if (Expect(text, pos, ':')) {
+            if (!ReadDigits(text, pos, 2, t.second)) return std::nullopt;
+            if (Expect(text, pos, '.')) {
+                int digit = 0;
+                if (!ReadDigits(text, pos, 1, digit)) return std::nullopt;
+                roundUp = digit >= 5;
+                while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') ++pos;
+            }
+        }
+        Expect(text, pos, 'Z');
+        if (pos != text.size()) return std::nullopt;
+    }
+    const std::optional<Date> date = CivilToDate(t);
+    if (!date || !roundUp) return date;
+    const std::int64_t s = LinearSeconds(*date);
+    return DateFromLinearSeconds(s < kLastSecond ? s + 1 : s);
 }
 
 }  // namespace
 
 std::optional<Date> DateFromCivil(const CivilTime& t) {
-    if (t.year < kMinYear || t.year > kMaxYear || t.month < 1 || t.month > 12 || t.day < 1 ||
-        t.day > DaysInMonth(t.year, t.month) || t.hour < 0 || t.hour > 23 || t.minute < 0 ||
-        t.minute > 59 || t.second < 0 || t.second > 59) {
-        return std::nullopt;
-    }
-    const std::int64_t day =
-        DaysFromCivil(t.year, static_cast<unsigned>(t.month), static_cast<unsigned>(t.day)) -
-        kOleEpoch;
-    return DateFromLinearSeconds(day * kSecondsPerDay + t.hour * 3600 + t.minute * 60 + t.second);
+    return CivilToDate(t);
 }
 
 CivilTime CivilFromDate(Date d) {
@@ -249,37 +383,8 @@ std::optional<Date> ParseGermanDate(std::string_view text) {
 }
 
 std::optional<Date> ParseIsoDate(std::string_view text) {
-    if (const std::optional<CivilTime> stored = ReadStoredForm(text)) return DateFromCivil(*stored);
-    CivilTime t{};
-    std::size_t pos = 0;
-    if (!ReadDigits(text, pos, 4, t.year) || !Expect(text, pos, '-') ||
-        !ReadDigits(text, pos, 2, t.month) || !Expect(text, pos, '-') ||
-        !ReadDigits(text, pos, 2, t.day)) {
-        return std::nullopt;
-    }
-    bool roundUp = false;
-    if (pos < text.size()) {
-        if (!Expect(text, pos, ' ') && !Expect(text, pos, 'T')) return std::nullopt;
-        if (!ReadDigits(text, pos, 2, t.hour) || !Expect(text, pos, ':') ||
-            !ReadDigits(text, pos, 2, t.minute)) {
-            return std::nullopt;
-        }
-        if (Expect(text, pos, ':')) {
-            if (!ReadDigits(text, pos, 2, t.second)) return std::nullopt;
-            if (Expect(text, pos, '.')) {
-                int digit = 0;
-                if (!ReadDigits(text, pos, 1, digit)) return std::nullopt;
-                roundUp = digit >= 5;
-                while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') ++pos;
-            }
-        }
-        Expect(text, pos, 'Z');
-        if (pos != text.size()) return std::nullopt;
-    }
-    const std::optional<Date> date = DateFromCivil(t);
-    if (!date || !roundUp) return date;
-    const std::int64_t s = LinearSeconds(*date);
-    return DateFromLinearSeconds(s < kLastSecond ? s + 1 : s);
+    if (text.size() == 19 || text.size() == 10) return FixedFormDate(text);
+    return GeneralIsoDate(text);
 }
 
 Date DateFromJulianDay(double julianDay) {

@@ -93,90 +93,140 @@ std::string ShortestText(double d) {
     return std::string(buf, r.ptr);
 }
 
-// The value of cell v in the natural kind of the column's type.
-Value CellValue(sqlite3_value* v, const FieldInfo& column) {
-    int storage = sqlite3_value_type(v);
-    if (storage == SQLITE_NULL) return Value::Null();
-    const int type = column.type;
-    if (IsTextType(type)) {
-        if (storage == SQLITE_BLOB) {
-            const auto* p = static_cast<const char*>(sqlite3_value_blob(v));
-            const std::string_view t =
-                p ? std::string_view(p, static_cast<std::size_t>(sqlite3_value_bytes(v)))
-                  : std::string_view();
-            return ValidUtf8(t) ? Value::Text(std::string(t)) : AsStored(v);
+Value NumericValue(sqlite3_value* v, int storage) {
+    if (storage == SQLITE_INTEGER)
+        return Value::Dec(*MakeDecimal(std::to_string(sqlite3_value_int64(v))));
+    if (storage == SQLITE_FLOAT) {
+        double d = sqlite3_value_double(v);
+        if (std::isfinite(d)) {
+            if (auto dec = MakeDecimal(ShortestText(d))) return Value::Dec(*dec);
         }
-        return TextValue(ColumnView(v));
+        return AsStored(v);
     }
+    if (storage == SQLITE_TEXT || storage == SQLITE_BLOB) {
+        if (auto dec = MakeDecimal(ColumnView(v))) return Value::Dec(std::move(*dec));
+    }
+    return AsStored(v);
+}
+
+// Makes out the text of a cell in a text column.
+void AssignTextCell(sqlite3_value* v, int storage, Value& out) {
+    if (storage == SQLITE_BLOB) {
+        const auto* p = static_cast<const char*>(sqlite3_value_blob(v));
+        const std::string_view t =
+            p ? std::string_view(p, static_cast<std::size_t>(sqlite3_value_bytes(v)))
+              : std::string_view();
+        if (ValidUtf8(t)) {
+            out.AssignText(t);
+        } else {
+            out = AsStored(v);
+        }
+        return;
+    }
+    const std::string_view t = ColumnView(v);
+    if (ValidUtf8(t)) {
+        out.AssignText(t);
+    } else {
+        out = TextValue(t);
+    }
+}
+
+// Makes out the value of cell v in the natural kind of the column's type.
+// Each kind is assigned where it is made, so that a cell read over a value of
+// its own kind is a plain store and a text keeps its buffer.
+void AssignCell(sqlite3_value* v, const FieldInfo& column, Value& out) {
+    const int storage = sqlite3_value_type(v);
+    if (storage == SQLITE_NULL) {
+        out = Value::Null();
+        return;
+    }
+    const int type = column.type;
     switch (type) {
         case adtype::kLongVarBinary:
         case adtype::kVarBinary:
-            return Value::Blob(ColumnBytes(v));
+            out = Value::Blob(ColumnBytes(v));
+            return;
         case adtype::kBoolean:
-            if (storage == SQLITE_INTEGER) return Value::Boolean(sqlite3_value_int64(v) != 0);
-            if (storage == SQLITE_FLOAT) return Value::Boolean(sqlite3_value_double(v) != 0.0);
-            return Converted(AsStored(v), type);
+            if (storage == SQLITE_INTEGER) {
+                out = Value::Boolean(sqlite3_value_int64(v) != 0);
+            } else if (storage == SQLITE_FLOAT) {
+                out = Value::Boolean(sqlite3_value_double(v) != 0.0);
+            } else {
+                out = Converted(AsStored(v), type);
+            }
+            return;
         case adtype::kInteger:
             if (storage == SQLITE_INTEGER) {
-                auto n = sqlite3_value_int64(v);
+                const auto n = sqlite3_value_int64(v);
                 // Values beyond 32 bits stay as they are: the file holds them.
                 if (n >= std::numeric_limits<std::int32_t>::min() &&
                     n <= std::numeric_limits<std::int32_t>::max()) {
-                    return Value::Int32(static_cast<std::int32_t>(n));
+                    out = Value::Int32(static_cast<std::int32_t>(n));
+                } else {
+                    out = Value::Int64(n);
                 }
-                return Value::Int64(n);
+            } else {
+                out = Converted(AsStored(v), type);
             }
-            return Converted(AsStored(v), type);
+            return;
         case adtype::kCurrency:
             if (storage == SQLITE_INTEGER) {
-                auto n = sqlite3_value_int64(v);
+                const auto n = sqlite3_value_int64(v);
                 if (std::abs(n) < std::numeric_limits<std::int64_t>::max() / 10000) {
-                    return Value::Money(Currency{n * 10000});
+                    out = Value::Money(Currency{n * 10000});
+                } else {
+                    out = AsStored(v);
                 }
-                return AsStored(v);
+            } else if (storage == SQLITE_FLOAT) {
+                const double d = sqlite3_value_double(v);
+                if (std::isfinite(d) && std::abs(d) < 9.2e14) {
+                    out = Value::Money(CurrencyFromDouble(d));
+                } else {
+                    out = AsStored(v);
+                }
+            } else if (storage == SQLITE_TEXT) {
+                if (auto dec = MakeDecimal(ColumnView(v))) {
+                    out = Converted(Value::Dec(std::move(*dec)), type);
+                } else {
+                    out = AsStored(v);
+                }
+            } else {
+                out = AsStored(v);
             }
-            if (storage == SQLITE_FLOAT) {
-                double d = sqlite3_value_double(v);
-                if (std::isfinite(d) && std::abs(d) < 9.2e14)
-                    return Value::Money(CurrencyFromDouble(d));
-                return AsStored(v);
-            }
-            if (storage == SQLITE_TEXT) {
-                if (auto dec = MakeDecimal(ColumnView(v)))
-                    return Converted(Value::Dec(std::move(*dec)), type);
-            }
-            return AsStored(v);
+            return;
         case adtype::kNumeric:
-            if (storage == SQLITE_INTEGER)
-                return Value::Dec(*MakeDecimal(std::to_string(sqlite3_value_int64(v))));
-            if (storage == SQLITE_FLOAT) {
-                double d = sqlite3_value_double(v);
-                if (std::isfinite(d)) {
-                    if (auto dec = MakeDecimal(ShortestText(d))) return Value::Dec(*dec);
-                }
-                return AsStored(v);
-            }
-            if (storage == SQLITE_TEXT || storage == SQLITE_BLOB) {
-                if (auto dec = MakeDecimal(ColumnView(v))) return Value::Dec(std::move(*dec));
-            }
-            return AsStored(v);
+            out = NumericValue(v, storage);
+            return;
         case adtype::kDBTimeStamp:
             if (storage == SQLITE_TEXT) {
                 const std::string_view text = ColumnView(v);
-                if (auto d = ParseIsoDate(text)) return Value::When(*d);
-                return Converted(Value::Text(std::string(text)), type);
+                if (const auto d = ParseIsoDate(text)) {
+                    out = Value::When(*d);
+                } else {
+                    out = Converted(Value::Text(std::string(text)), type);
+                }
+            } else if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) {
+                out = Value::When(DateFromJulianDay(sqlite3_value_double(v)));
+            } else {
+                out = AsStored(v);
             }
-            if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) {
-                return Value::When(DateFromJulianDay(sqlite3_value_double(v)));
-            }
-            return AsStored(v);
+            return;
         case adtype::kGuid:
             if (storage == SQLITE_TEXT) {
-                if (auto g = MakeGuid(ColumnView(v))) return Value::Id(std::move(*g));
+                if (auto g = MakeGuid(ColumnView(v))) {
+                    out = Value::Id(std::move(*g));
+                    return;
+                }
             }
-            return AsStored(v);
+            out = AsStored(v);
+            return;
         default:
-            return Converted(AsStored(v), type);
+            if (IsTextType(type)) {
+                AssignTextCell(v, storage, out);
+            } else {
+                out = Converted(AsStored(v), type);
+            }
+            return;
     }
 }
 
@@ -184,22 +234,17 @@ Value CellValue(sqlite3_value* v, const FieldInfo& column) {
 
 Value ReadCell(sqlite3_stmt* s, int i, const FieldInfo& column) {
     // The cell is looked up once; a statement is only ever used by one thread.
-    return CellValue(sqlite3_column_value(s, i), column);
+    Value out;
+    AssignCell(sqlite3_column_value(s, i), column, out);
+    return out;
 }
 
 void ReadCellInto(sqlite3_stmt* s, int i, const FieldInfo& column, Value& out) {
-    ReadValueInto(sqlite3_column_value(s, i), column, out);
+    AssignCell(sqlite3_column_value(s, i), column, out);
 }
 
 void ReadValueInto(sqlite3_value* v, const FieldInfo& column, Value& out) {
-    if (IsTextType(column.type) && sqlite3_value_type(v) == SQLITE_TEXT) {
-        const std::string_view t = ColumnView(v);
-        if (ValidUtf8(t)) {
-            out.AssignText(t);
-            return;
-        }
-    }
-    out = CellValue(v, column);
+    AssignCell(v, column, out);
 }
 
 void BindCell(sqlite3_stmt* s, int i, const Value& v, const FieldInfo& column) {

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace feldwerk::data {
 namespace {
@@ -157,6 +159,273 @@ TEST(DateTimeTest, RefusesOtherTexts) {
     for (const char* text : cases) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(ParseIsoDate(text).has_value());
+    }
+}
+
+// The ISO reader as it was before the stored forms were read eight characters
+// at a time: every result of the current one must be bit for bit the same.
+namespace reference {
+
+constexpr std::int64_t kSecondsPerDay = 86400;
+
+constexpr std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2 ? 1 : 0;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const auto yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+constexpr std::int64_t kOleEpoch = DaysFromCivil(1899, 12, 30);
+constexpr std::int64_t kLastSecond =
+    (DaysFromCivil(9999, 12, 31) - kOleEpoch + 1) * kSecondsPerDay - 1;
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+    const std::int64_t q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+Date DateFromLinearSeconds(std::int64_t s) {
+    const std::int64_t day = FloorDiv(s, kSecondsPerDay);
+    const double time =
+        static_cast<double>(s - day * kSecondsPerDay) / static_cast<double>(kSecondsPerDay);
+    const auto whole = static_cast<double>(day);
+    return Date{day >= 0 ? whole + time : whole - time};
+}
+
+// Only for dates DateFromCivil made: within the range, whole seconds.
+std::int64_t LinearSeconds(Date d) {
+    const double whole = std::trunc(d.days);
+    const double time = std::fabs(d.days - whole);
+    return static_cast<std::int64_t>(whole) * kSecondsPerDay +
+           std::llround(time * static_cast<double>(kSecondsPerDay));
+}
+
+int DaysInMonth(int y, int m) {
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return m == 2 && leap ? 29 : kDays[m - 1];
+}
+
+std::optional<Date> DateFromCivil(const CivilTime& t) {
+    if (t.year < 100 || t.year > 9999 || t.month < 1 || t.month > 12 || t.day < 1 ||
+        t.day > DaysInMonth(t.year, t.month) || t.hour < 0 || t.hour > 23 || t.minute < 0 ||
+        t.minute > 59 || t.second < 0 || t.second > 59) {
+        return std::nullopt;
+    }
+    const std::int64_t day =
+        DaysFromCivil(t.year, static_cast<unsigned>(t.month), static_cast<unsigned>(t.day)) -
+        kOleEpoch;
+    return DateFromLinearSeconds(day * kSecondsPerDay + t.hour * 3600 + t.minute * 60 + t.second);
+}
+
+bool ReadDigits(std::string_view s, std::size_t& pos, int count, int& value) {
+    if (s.size() - pos < static_cast<std::size_t>(count)) return false;
+    value = 0;
+    for (int i = 0; i < count; ++i) {
+        const char c = s[pos + i];
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    pos += count;
+    return true;
+}
+
+bool Expect(std::string_view s, std::size_t& pos, char c) {
+    if (pos < s.size() && s[pos] == c) {
+        ++pos;
+        return true;
+    }
+    return false;
+}
+
+std::optional<Date> ParseIsoDate(std::string_view text) {
+    CivilTime t{};
+    std::size_t pos = 0;
+    if (!ReadDigits(text, pos, 4, t.year) || !Expect(text, pos, '-') ||
+        !ReadDigits(text, pos, 2, t.month) || !Expect(text, pos, '-') ||
+        !ReadDigits(text, pos, 2, t.day)) {
+        return std::nullopt;
+    }
+    bool roundUp = false;
+    if (pos < text.size()) {
+        if (!Expect(text, pos, ' ') && !Expect(text, pos, 'T')) return std::nullopt;
+        if (!ReadDigits(text, pos, 2, t.hour) || !Expect(text, pos, ':') ||
+            !ReadDigits(text, pos, 2, t.minute)) {
+            return std::nullopt;
+        }
+        if (Expect(text, pos, ':')) {
+            if (!ReadDigits(text, pos, 2, t.second)) return std::nullopt;
+            if (Expect(text, pos, '.')) {
+                int digit = 0;
+                if (!ReadDigits(text, pos, 1, digit)) return std::nullopt;
+                roundUp = digit >= 5;
+                while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') ++pos;
+            }
+        }
+        Expect(text, pos, 'Z');
+        if (pos != text.size()) return std::nullopt;
+    }
+    const std::optional<Date> date = reference::DateFromCivil(t);
+    if (!date || !roundUp) return date;
+    const std::int64_t s = LinearSeconds(*date);
+    return DateFromLinearSeconds(s < kLastSecond ? s + 1 : s);
+}
+
+}  // namespace reference
+
+// Both refuse, or both give the very same double.
+::testing::AssertionResult SameDate(const std::optional<Date>& actual,
+                                    const std::optional<Date>& expected) {
+    if (actual.has_value() != expected.has_value()) {
+        return ::testing::AssertionFailure()
+               << (actual ? "accepted" : "refused") << ", the reference "
+               << (expected ? "accepts" : "refuses");
+    }
+    if (actual && std::bit_cast<std::uint64_t>(actual->days) !=
+                      std::bit_cast<std::uint64_t>(expected->days)) {
+        return ::testing::AssertionFailure() << actual->days << " instead of " << expected->days;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ReadsAsTheReference(std::string_view text) {
+    auto result = SameDate(ParseIsoDate(text), reference::ParseIsoDate(text));
+    if (!result) result << " for \"" << std::string(text) << "\"";
+    return result;
+}
+
+// "YYYY-MM-DD HH:MM:SS" of any fields, two digits each but the year's four.
+struct IsoText {
+    char text[19];
+    IsoText(int y, int m, int d, int h, int mi, int s, char between = ' ') {
+        auto put = [this](int at, int value, int width) {
+            for (int i = width - 1; i >= 0; --i, value /= 10) text[at + i] = char('0' + value % 10);
+        };
+        put(0, y, 4);
+        text[4] = '-';
+        put(5, m, 2);
+        text[7] = '-';
+        put(8, d, 2);
+        text[10] = between;
+        put(11, h, 2);
+        text[13] = ':';
+        put(14, mi, 2);
+        text[16] = ':';
+        put(17, s, 2);
+    }
+    std::string_view Full() const { return {text, 19}; }
+    std::string_view DateOnly() const { return {text, 10}; }
+};
+
+TEST(DateTimeTest, EveryDayReadsAsTheReferenceDoes) {
+    // Times at the edges of a day and of its halves, taken in turn.
+    const int times[][3] = {{0, 0, 0},    {23, 59, 59}, {0, 0, 1},  {12, 0, 0},
+                            {11, 59, 59}, {1, 1, 0},    {23, 0, 59}};
+    int accepted = 0;
+    int turn = 0;
+    for (int y = 0; y <= 9999; ++y) {
+        for (int m = 0; m <= 13; ++m) {
+            for (int d = 0; d <= 32; ++d, ++turn) {
+                const int* t = times[turn % 7];
+                const IsoText iso(y, m, d, t[0], t[1], t[2], turn % 2 == 0 ? ' ' : 'T');
+                const std::string_view text = turn % 3 == 0 ? iso.DateOnly() : iso.Full();
+                const std::optional<Date> date = ParseIsoDate(text);
+                ASSERT_TRUE(SameDate(date, reference::ParseIsoDate(text))) << text;
+                accepted += date.has_value() ? 1 : 0;
+            }
+        }
+    }
+    // Every day of the years 100 to 9999 and not one more.
+    EXPECT_EQ(accepted, 2958465 + 657434 + 1);
+}
+
+TEST(DateTimeTest, EveryTimeOfDayReadsAsTheReferenceDoes) {
+    const int dates[][3] = {{1899, 12, 30}, {1899, 12, 29}, {100, 1, 1},
+                            {9999, 12, 31}, {2024, 2, 29},  {1900, 1, 1}};
+    int accepted = 0;
+    for (const auto& date : dates) {
+        for (int h = 0; h <= 25; ++h) {
+            for (int mi = 0; mi <= 61; ++mi) {
+                for (int s : {0, 1, 9, 10, 30, 58, 59, 60, 61, 69, 90, 99}) {
+                    for (char between : {' ', 'T'}) {
+                        const IsoText iso(date[0], date[1], date[2], h, mi, s, between);
+                        ASSERT_TRUE(ReadsAsTheReference(iso.Full()));
+                        accepted += ParseIsoDate(iso.Full()).has_value() ? 1 : 0;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(accepted, 6 * 24 * 60 * 7 * 2);  // seven of the seconds above are valid
+}
+
+TEST(DateTimeTest, DamagedTextsAreRefusedAsByTheReference) {
+    const std::string bases[] = {"2004-02-01 13:45:10", "2004-02-01T13:45:10", "2004-02-01",
+                                 "0100-01-01 00:00:00", "9999-12-31 23:59:59"};
+    for (const std::string& base : bases) {
+        // Every place replaced by every byte.
+        for (std::size_t at = 0; at < base.size(); ++at) {
+            for (int c = 0; c < 256; ++c) {
+                std::string text = base;
+                text[at] = static_cast<char>(c);
+                ASSERT_TRUE(ReadsAsTheReference(text));
+            }
+        }
+        // Cut short, and lengthened by a character that may or may not belong.
+        for (std::size_t n = 0; n < base.size(); ++n) {
+            ASSERT_TRUE(ReadsAsTheReference(std::string_view(base).substr(0, n)));
+        }
+        for (char c : std::string_view("0 Z.:-T\0", 9)) {
+            ASSERT_TRUE(ReadsAsTheReference(base + c));
+            ASSERT_TRUE(ReadsAsTheReference(c + base));
+        }
+    }
+    // The separators swapped for one another.
+    const char* swapped[] = {"2004-02-01:13:45:10", "2004:02-01 13:45:10", "2004-02-01 13-45:10",
+                             "2004-02 01 13:45:10", "2004-02-01 13:45 10", "2004-02-01t13:45:10",
+                             "2004-02-0113:45:10 ", "20040-2-01 13:45:10", "2004-02-01  3:45:10"};
+    for (const char* text : swapped) {
+        EXPECT_TRUE(ReadsAsTheReference(text));
+        EXPECT_FALSE(ParseIsoDate(text).has_value()) << text;
+    }
+}
+
+TEST(DateTimeTest, TheOtherIsoFormsReadAsTheReferenceDoes) {
+    // Minutes only, with "Z", with fractions that round up or down, across
+    // the range and over the day's last second into the next day.
+    const char* tails[] = {"", "Z", ".4", ".5", ".9Z", ".49999", ".50000Z", "Z."};
+    int turn = 0;
+    for (int y = 99; y <= 9999; y += 7) {
+        for (int m = 1; m <= 12; m += 5) {
+            for (int d : {1, 28, 29, 31}) {
+                const bool lastSecond = turn % 2 == 0;
+                const IsoText iso(y, m, d, lastSecond ? 23 : 9, lastSecond ? 59 : 8,
+                                  lastSecond ? 59 : 7, turn % 3 == 0 ? 'T' : ' ');
+                const std::string minutes(iso.text, 16);
+                ASSERT_TRUE(ReadsAsTheReference(minutes));
+                ASSERT_TRUE(ReadsAsTheReference(minutes + "Z"));
+                ASSERT_TRUE(ReadsAsTheReference(std::string(iso.Full()) + tails[turn % 8]));
+                ++turn;
+            }
+        }
+    }
+}
+
+TEST(DateTimeTest, CivilFieldsConvertAsTheReferenceDoes) {
+    const int times[][3] = {{0, 0, 0},  {23, 59, 59}, {-1, 0, 0}, {0, -1, 0},
+                            {0, 0, -1}, {24, 0, 0},   {0, 60, 0}, {0, 0, 60}};
+    for (int y : {-400, -1, 0, 1, 99, 100, 101, 1600, 1899, 1900, 2000, 2024, 9999, 10000}) {
+        for (int m = -1; m <= 14; ++m) {
+            for (int d = -1; d <= 33; ++d) {
+                for (const auto& t : times) {
+                    const CivilTime c{y, m, d, t[0], t[1], t[2]};
+                    ASSERT_TRUE(SameDate(DateFromCivil(c), reference::DateFromCivil(c)))
+                        << y << "-" << m << "-" << d << " " << t[0] << ":" << t[1] << ":" << t[2];
+                }
+            }
+        }
     }
 }
 

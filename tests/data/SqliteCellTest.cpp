@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cmath>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -50,6 +51,20 @@ Value ReadExpression(const std::string& expression, int type) {
     return ReadCell(s.get(), 0, FieldInfo{"c", type});
 }
 
+// The cell as ReadCellInto leaves it in a value that held `held` before.
+Value ReadExpressionInto(const std::string& expression, int type, Value held) {
+    sqlite3* raw = nullptr;
+    EXPECT_EQ(sqlite3_open(":memory:", &raw), SQLITE_OK);
+    const std::unique_ptr<sqlite3, DatabaseCloser> db(raw);
+    sqlite3_stmt* statement = nullptr;
+    const std::string sql = "SELECT " + expression;
+    EXPECT_EQ(sqlite3_prepare_v2(db.get(), sql.c_str(), -1, &statement, nullptr), SQLITE_OK);
+    const std::unique_ptr<sqlite3_stmt, StatementFinalizer> s(statement);
+    EXPECT_EQ(sqlite3_step(s.get()), SQLITE_ROW);
+    ReadCellInto(s.get(), 0, FieldInfo{"c", type}, held);
+    return held;
+}
+
 Value At(CivilTime t) {
     return Value::When(*DateFromCivil(t));
 }
@@ -58,6 +73,22 @@ class ReadCellTest : public ::testing::TestWithParam<CellCase> {};
 
 TEST_P(ReadCellTest, ReadsTheNaturalKindOfTheColumnsType) {
     EXPECT_EQ(ReadExpression(GetParam().expression, GetParam().type), GetParam().expected);
+}
+
+// A row read again over the values of the last one: whatever a field held
+// before, of its own kind or another, the cell reads the same.
+TEST_P(ReadCellTest, ReadsTheSameIntoAValueThatHeldAnother) {
+    const Value held[] = {
+        Value::Null(),          Value::Text("ein längerer Text, der seinen Speicher behält"),
+        Value::Int32(-7),       Value::Int64(1),
+        Value::Boolean(true),   Value::Money({5}),
+        Value::When({1.5}),     Value::Dec({"2.5"}),
+        Value::Blob({1, 2, 3}), GetParam().expected};
+    for (const Value& before : held) {
+        SCOPED_TRACE(static_cast<int>(before.kind()));
+        EXPECT_EQ(ReadExpressionInto(GetParam().expression, GetParam().type, before),
+                  GetParam().expected);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -93,6 +124,39 @@ INSTANTIATE_TEST_SUITE_P(
                                Value::Text("2004-02-30 00:00:00")},
                       CellCase{"NoDate", "'bald'", adtype::kDBTimeStamp, Value::Text("bald")},
                       CellCase{"JulianDay", "2453036.5", adtype::kDBTimeStamp, At({2004, 2, 1})}),
+    [](const auto& info) { return info.param.label; });
+
+INSTANTIATE_TEST_SUITE_P(
+    IntegersAndYesNo, ReadCellTest,
+    ::testing::Values(
+        CellCase{"Integer", "-42", adtype::kInteger, Value::Int32(-42)},
+        CellCase{"IntegerLargest", "2147483647", adtype::kInteger, Value::Int32(2147483647)},
+        CellCase{"IntegerSmallest", "-2147483648", adtype::kInteger, Value::Int32(-2147483647 - 1)},
+        // Beyond 32 bits the file's value is kept, not cut.
+        CellCase{"IntegerBeyond", "2147483648", adtype::kInteger, Value::Int64(2147483648)},
+        CellCase{"IntegerBelow", "-2147483649", adtype::kInteger, Value::Int64(-2147483649)},
+        CellCase{"IntegerNull", "NULL", adtype::kInteger, Value::Null()},
+        CellCase{"YesNoOne", "1", adtype::kBoolean, Value::Boolean(true)},
+        CellCase{"YesNoMinusOne", "-1", adtype::kBoolean, Value::Boolean(true)},
+        CellCase{"YesNoZero", "0", adtype::kBoolean, Value::Boolean(false)},
+        CellCase{"YesNoReal", "0.5", adtype::kBoolean, Value::Boolean(true)},
+        CellCase{"YesNoRealZero", "0.0", adtype::kBoolean, Value::Boolean(false)},
+        CellCase{"YesNoText", "'True'", adtype::kBoolean, Value::Boolean(true)},
+        CellCase{"YesNoNull", "NULL", adtype::kBoolean, Value::Null()},
+        CellCase{"CurrencyNull", "NULL", adtype::kCurrency, Value::Null()},
+        CellCase{"CurrencyRealNotFinite", "1e999", adtype::kCurrency, Value::Double(HUGE_VAL)},
+        CellCase{"CurrencyRealJustBelowTheLimit", "919999999999999.5", adtype::kCurrency,
+                 Value::Money({9199999999999995000})},
+        CellCase{"DateNull", "NULL", adtype::kDBTimeStamp, Value::Null()},
+        CellCase{"DateOnly", "'2004-02-01'", adtype::kDBTimeStamp, At({2004, 2, 1})},
+        CellCase{"DateWithT", "'2004-02-01T13:45:10'", adtype::kDBTimeStamp,
+                 At({2004, 2, 1, 13, 45, 10})},
+        CellCase{"DateFebruary29InALeapYear", "'2000-02-29 23:59:59'", adtype::kDBTimeStamp,
+                 At({2000, 2, 29, 23, 59, 59})},
+        CellCase{"DateFebruary29OtherYear", "'1900-02-29 00:00:00'", adtype::kDBTimeStamp,
+                 Value::Text("1900-02-29 00:00:00")},
+        CellCase{"DateHour24", "'2004-02-01 24:00:00'", adtype::kDBTimeStamp,
+                 Value::Text("2004-02-01 24:00:00")}),
     [](const auto& info) { return info.param.label; });
 
 INSTANTIATE_TEST_SUITE_P(
