@@ -10,8 +10,6 @@
 namespace feldwerk::data {
 namespace {
 
-const std::vector<FieldInfo> kNoFields;
-
 [[noreturn]] void ThrowNoCurrent() {
     throw DataError(errc::kNoCurrentRecord,
                     "Kein aktueller Datensatz / either BOF or EOF is true, or the current "
@@ -94,8 +92,9 @@ void Recordset::Execute(const std::string& text) {
     if (!cursor) return;  // an action statement: nothing to hold open
     // The program writes field names in brackets; a "]" inside one would end
     // the name early and let the rest read as part of its statements.
-    for (const auto& f : cursor->NamesWithoutBracket() ? kNoFields : cursor->Fields()) {
-        if (f.name.find(']') != std::string::npos) {
+    if (!cursor->NamesWithoutBracket()) {
+        for (const auto& f : cursor->Fields()) {
+            if (f.name.find(']') == std::string::npos) continue;
             throw DataError(errc::kSyntax, "Das Feld '" + f.name + "' der Tabelle '" +
                                                statement.table +
                                                "' hat ein ']' im Namen und kann nicht "

@@ -22,15 +22,20 @@ std::size_t FindSelectAll(std::string_view source, std::size_t from) {
     return std::string_view::npos;
 }
 
+// True when the count text of source is "Select count (*) from" and the
+// rest of source: source is one "Select * from" query, standing at its start.
+bool CountTextKeepsTheRest(std::string_view source, std::string_view alias) {
+    return !alias.empty() && FindSelectAll(source, 0) == 0 &&
+           FindSelectAll(source, 1) == std::string_view::npos;
+}
+
 double CountOf(Recordset& r, Connection& c, const std::string& autowertfeld,
                std::string_view table) {
     const std::string& alias = autowertfeld.empty() ? r.GetFields().Item(0).Name() : autowertfeld;
     const std::string& source = r.Source();
-    // A source that is one "Select * from" query at its start has the count
-    // text "Select count (*) from" with the same rest: it counts the rows the
-    // source yields, which the engine answers from the text already parsed.
-    if (!alias.empty() && FindSelectAll(source, 0) == 0 &&
-        FindSelectAll(source, 1) == std::string_view::npos) {
+    // Such a count text counts the rows the source yields, which the engine
+    // answers from the text already parsed.
+    if (CountTextKeepsTheRest(source, alias)) {
         if (auto n = c.QuickCount(source)) return static_cast<double>(*n);
     }
     std::string text = CountQuery(source, alias, table);
