@@ -24,7 +24,6 @@ class KeyHasher {
 class KeyHashIndex {
   public:
     // Adds an entry while building; call Seal() once all are in.
-    void Reserve(std::size_t n) { building_.reserve(n); }
     void AddBuilt(std::uint64_t hash, std::int64_t rowId) { building_.emplace_back(hash, rowId); }
     void Seal();
 
