@@ -20,6 +20,10 @@ constexpr auto kSnapshotInterval = std::chrono::milliseconds(500);
 constexpr std::int64_t kScanReach = 4;
 // Reads between two looks at the clock while a read transaction is open.
 constexpr int kReadsPerClock = 32;
+// How much of a file a whole-table walk reads through a memory map: as much
+// as the page caches of all open files may hold together.
+constexpr const char* kWalkMap = "PRAGMA mmap_size = 134217728";
+constexpr const char* kNoMap = "PRAGMA mmap_size = 0";
 
 std::string ColumnList(const std::vector<std::size_t>& columns) {
     std::string key;
@@ -106,8 +110,23 @@ void SqliteDatabase::ScanAll(const std::string& text, Take&& take) {
     } sink{*this};
     scanSink_ = std::forward<Take>(take);
     scanError_ = nullptr;
+    // A walk would fill the page cache with pages it never needs again, which
+    // costs more than the walk itself: it reads them in place, and the map
+    // ends with it. Pages this connection has changed still come from its cache.
+    struct Map {
+        SqliteDatabase& db;
+        explicit Map(SqliteDatabase& d) : db(d) { db.Exec(kWalkMap); }
+        ~Map() {
+            try {
+                db.Exec(kNoMap);
+            } catch (const DataError&) {
+                // The map then ends when the connection closes.
+            }
+        }
+    };
     int rc;
     {
+        Map map(*this);
         StatementUse use(s);
         rc = sqlite3_step(s);
     }

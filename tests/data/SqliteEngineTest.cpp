@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "ErrorOf.h"
 
 #include "TestDatabase.h"
@@ -480,6 +484,45 @@ TEST_F(SqliteEngineTest, AWriteOutsideARecordIsCommittedAtOnce) {
     Recordset check;
     check.Open("[t]", &other);
     EXPECT_EQ(check.GetFields().Item(0).GetValue(), Value::Int32(5));
+}
+
+// Whole tables are walked through a memory map of the file. Changes not yet
+// committed live only in this connection's cache: the walks must see them,
+// and the file must be unmapped again afterwards.
+TEST_F(SqliteEngineTest, AWholeTableWalkSeesUncommittedChangesAndLeavesTheFileUnmapped) {
+    Open(
+        "CREATE TABLE m (k TEXT, n INTEGER);"
+        "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 3000) "
+        "INSERT INTO m SELECT printf('key-%d-%060d', i, i), i FROM c;");
+    Recordset rs;
+    rs.Open("[m]", &con);
+    con.BeginRecord();
+    rs.Move(9);  // n = 10
+    rs.GetFields().Item(0).SetValue(Value::Text("changed"));
+    rs.Update();
+    for (int i = 1; i <= 500; ++i) {
+        rs.AddNew();
+        rs.GetFields().Item(0).SetValue(Value::Text("new-" + std::to_string(i)));
+        rs.GetFields().Item(1).SetValue(Value::Int32(3000 + i));
+        rs.Update();
+    }
+    con.ReleaseRecord();  // the group stays open: the file does not hold these yet
+
+    EXPECT_EQ(Column("[m]", 1).size(), 3500u);
+    EXPECT_EQ(Column("Select * from [m] where [k] = 'changed';", 1),
+              std::vector<Value>{Value::Int32(10)});
+    EXPECT_TRUE(Column("Select * from [m] where [k] = 'key-10-" + std::string(58, '0') + "10';", 1)
+                    .empty());
+    EXPECT_EQ(Column("Select * from [m] where [k] = 'new-500';", 1),
+              std::vector<Value>{Value::Int32(3500)});
+    EXPECT_EQ(
+        Column("Select * from [m] where [k] = 'key-2999-" + std::string(56, '0') + "2999';", 1),
+        std::vector<Value>{Value::Int32(2999)});
+
+    std::ifstream maps("/proc/self/maps");
+    const std::string mapped{std::istreambuf_iterator<char>(maps), {}};
+    ASSERT_FALSE(mapped.empty());
+    EXPECT_EQ(mapped.find(std::filesystem::canonical(file).string()), std::string::npos);
 }
 
 TEST_F(SqliteEngineTest, ViewsAndTablesWithoutRowIdAreRefusedClearly) {
