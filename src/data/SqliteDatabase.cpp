@@ -112,21 +112,17 @@ void SqliteDatabase::ScanAll(const std::string& text, Take&& take) {
     scanError_ = nullptr;
     // A walk would fill the page cache with pages it never needs again, which
     // costs more than the walk itself: it reads them in place, and the map
-    // ends with it. Pages this connection has changed still come from its cache.
+    // ends with it. Pages this connection has changed still come from its
+    // cache. The pragma takes effect as it is compiled, so it is compiled
+    // afresh each time; where it fails, the walk reads as any other.
     struct Map {
-        SqliteDatabase& db;
-        explicit Map(SqliteDatabase& d) : db(d) { db.Exec(kWalkMap); }
-        ~Map() {
-            try {
-                db.Exec(kNoMap);
-            } catch (const DataError&) {
-                // The map then ends when the connection closes.
-            }
-        }
+        sqlite3* db;
+        explicit Map(sqlite3* d) : db(d) { sqlite3_exec(db, kWalkMap, nullptr, nullptr, nullptr); }
+        ~Map() { sqlite3_exec(db, kNoMap, nullptr, nullptr, nullptr); }
     };
     int rc;
     {
-        Map map(*this);
+        Map map(db_.get());
         StatementUse use(s);
         rc = sqlite3_step(s);
     }

@@ -525,6 +525,28 @@ TEST_F(SqliteEngineTest, AWholeTableWalkSeesUncommittedChangesAndLeavesTheFileUn
     EXPECT_EQ(mapped.find(std::filesystem::canonical(file).string()), std::string::npos);
 }
 
+// Every walk of a connection reads in place, not only its first: a keyset
+// and a key hash over a table of some 2 MB leave SQLite's memory as it was.
+TEST_F(SqliteEngineTest, WholeTableWalksLeaveThePageCacheEmpty) {
+    if (sqlite3_compileoption_used("DEFAULT_MEMSTATUS=0") ||
+        sqlite3_compileoption_used("MAX_MMAP_SIZE=0")) {
+        GTEST_SKIP() << "this SQLite counts no memory or maps no files";
+    }
+    Open(
+        "CREATE TABLE p (k TEXT, n INTEGER);"
+        "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 8000) "
+        "INSERT INTO p SELECT printf('%0200d', i), i FROM c;");
+    const sqlite3_int64 before = sqlite3_memory_used();
+    constexpr sqlite3_int64 kLittle = 512 * 1024;
+    Recordset all;
+    all.Open("[p]", &con, kOpenDynamic, kLockOptimistic, 0);
+    EXPECT_EQ(all.RecordCount(), 8000u);
+    EXPECT_LT(sqlite3_memory_used() - before, kLittle);
+    EXPECT_EQ(Column("Select * from [p] where [k] = '" + std::string(196, '0') + "7777';", 1),
+              std::vector<Value>{Value::Int32(7777)});
+    EXPECT_LT(sqlite3_memory_used() - before, kLittle);
+}
+
 TEST_F(SqliteEngineTest, ViewsAndTablesWithoutRowIdAreRefusedClearly) {
     Open(
         "CREATE TABLE w (k TEXT PRIMARY KEY, v INT) WITHOUT ROWID; "
