@@ -25,7 +25,8 @@ std::size_t FindSelectAll(std::string_view source, std::size_t from) {
 // True when the count text of source is "Select count (*) from" and the
 // rest of source: source is one "Select * from" query, standing at its start.
 bool CountTextKeepsTheRest(std::string_view source, std::string_view alias) {
-    return !alias.empty() && FindSelectAll(source, 0) == 0 &&
+    return !alias.empty() && source.size() >= kSelectAll.size() &&
+           EqualIgnoringAsciiCase(source.substr(0, kSelectAll.size()), kSelectAll) &&
            FindSelectAll(source, 1) == std::string_view::npos;
 }
 
