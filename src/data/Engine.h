@@ -52,6 +52,10 @@ class Cursor {
     // Appends a row with the given columns (the others Null or generated) and
     // adds it to the end of the keyset. Returns its row number.
     virtual std::size_t Append(const ColumnValues& values) = 0;
+    // True when running the cursor's statement again now would yield exactly
+    // the rows it holds, so that the cursor may stand for that run. Engines
+    // that cannot tell answer false. Throws DataError as Execute does.
+    virtual bool Current() { return false; }
 };
 
 class EngineConnection {

@@ -124,8 +124,19 @@ void Recordset::BuildFields() {
 void Recordset::Requery(long /*options*/) {
     RequireOpen();
     FlushPending();
+    // Rows the source would yield anyway are kept, and the first one stands again.
+    if (cursor_->Current()) {
+        position_ = 0;
+        mode_ = Mode::None;
+        pending_.clear();
+        return;
+    }
     CloseFromConnection();
     Execute(source_);
+}
+
+bool Recordset::Current() {
+    return cursor_ && mode_ == Mode::None && cursor_->Current();
 }
 
 void Recordset::Close() {

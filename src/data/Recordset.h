@@ -92,6 +92,10 @@ class Recordset {
     void Open() { Open(std::nullopt); }  // every argument omitted
     // Runs the source again and positions on the first row. 3704 when closed.
     void Requery(long options = -1);
+    // True when the record set is open, has no pending edit, and running its
+    // source again now would give exactly the rows it holds. Throws the
+    // engine's errors.
+    bool Current();
     // Discards a pending edit. No-op when closed.
     void Close();
     int State() const noexcept;

@@ -37,6 +37,8 @@ double CountOf(Recordset& r, Connection& c, const std::string& autowertfeld,
     // Such a count text counts the rows the source yields, which the engine
     // answers from the text already parsed.
     if (CountTextKeepsTheRest(source, alias)) {
+        // A record set that still holds what its source yields is its own count.
+        if (r.ActiveConnection() == &c && r.Current()) return static_cast<double>(r.RecordCount());
         if (auto n = c.QuickCount(source)) return static_cast<double>(*n);
     }
     std::string text = CountQuery(source, alias, table);

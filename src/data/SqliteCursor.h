@@ -16,7 +16,7 @@ class SqliteCursor : public Cursor {
     // db and table must outlive the cursor (the connection closes its cursors first).
     // rowIds may be shared with others: the cursor copies it before appending.
     SqliteCursor(SqliteDatabase& db, SqliteTable& table, std::shared_ptr<RowIds> rowIds)
-        : db_(db), table_(table), rowIds_(std::move(rowIds)) {}
+        : db_(db), table_(table), rowIds_(std::move(rowIds)), generation_(db.Generation()) {}
 
     const std::vector<FieldInfo>& Fields() const override { return table_.fields; }
     bool NamesWithoutBracket() const override { return table_.namesWithoutBracket; }
@@ -24,12 +24,16 @@ class SqliteCursor : public Cursor {
     const Value& Read(std::size_t row, std::size_t column) override;
     void Update(std::size_t row, const ColumnValues& changes) override;
     std::size_t Append(const ColumnValues& values) override;
+    // The rows follow from the table, the conditions and the database's
+    // generation alone, which every change moves on.
+    bool Current() override { return db_.CurrentGeneration() == generation_; }
 
   private:
     SqliteDatabase& db_;
     SqliteTable& table_;
     std::shared_ptr<RowIds> rowIds_;
     RowCache cache_;
+    std::uint64_t generation_;  // of the rows the keyset was made from
 };
 
 }  // namespace feldwerk::data

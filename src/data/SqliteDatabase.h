@@ -71,6 +71,12 @@ class SqliteDatabase : public EngineConnection {
     std::int64_t InsertRow(SqliteTable& t, const ColumnValues& values);
     // Changes whenever this connection writes or another process changed the file.
     std::uint64_t Generation() const noexcept { return generation_; }
+    // The generation a statement run now would see: changes by other
+    // processes are noticed first, as Execute does. Throws DataError.
+    std::uint64_t CurrentGeneration() {
+        EnsureSnapshot();
+        return generation_;
+    }
 
   private:
     // Runs "SELECT feldwerk_scan(<columns>) FROM <table>" given as text, with

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "ErrorOf.h"
 
 #include "TestDatabase.h"
@@ -80,6 +83,60 @@ TEST_F(RecordsetTest, RequeryRunsTheSourceAgainAndStandsOnTheFirstRecord) {
     rs.Requery();
     EXPECT_EQ(rs.AbsolutePosition(), 1u);
     EXPECT_EQ(Numbers(rs), (std::vector<std::int32_t>{1, 2, 3, 4}));
+}
+
+// A record set whose rows are still what its source yields keeps them on
+// Requery; any write since, its own or another's, runs the source again.
+TEST_F(RecordsetTest, RequeryAfterWritesOfAnyRecordSetSeesThem) {
+    const std::string bonn = "Select * from [Kunden] where [Ort] = 'Bonn';";
+    struct Case {
+        const char* what;
+        std::function<void(Recordset& rs, Recordset& other)> change;
+        std::vector<std::int32_t> after;
+    } cases[] = {
+        {"nothing", [](Recordset&, Recordset&) {}, {1}},
+        {"an append by another record set",
+         [](Recordset&, Recordset& other) {
+             other.AddNew();
+             other.GetFields().Item(0).SetValue(Value::Int32(4));
+             other.GetFields().Item(1).SetValue(Value::Text("Neu"));
+             other.GetFields().Item(2).SetValue(Value::Text("Bonn"));
+             other.Update();
+         },
+         {1, 4}},
+        {"an update by another record set",
+         [](Recordset&, Recordset& other) {
+             other.GetFields().Item(2).SetValue(Value::Text("Köln"));
+             other.Update();
+         },
+         {}},
+        {"an edit pending in the record set itself",
+         [](Recordset& rs, Recordset&) { rs.GetFields().Item(2).SetValue(Value::Text("Köln")); },
+         {}},
+        {"another process",
+         [this](Recordset&, Recordset&) {
+             con.Commit();
+             RunSql(dir.File("d.sqlite"), "INSERT INTO Kunden VALUES (5, 'Außen', 'Bonn');");
+         },
+         {1, 5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        con.Close();  // a fresh file for each case
+        std::filesystem::remove(dir.File("d.sqlite"));
+        SetUp();
+        Recordset rs, other;
+        rs.Open(bonn, &con, kOpenDynamic, kLockOptimistic, 0);
+        other.Open("[Kunden]", &con, kOpenDynamic, kLockOptimistic, 0);
+        c.change(rs, other);
+        rs.Requery();
+        EXPECT_FALSE(rs.EditPending());
+        std::vector<std::int32_t> seen;
+        for (; !rs.Eof(); rs.MoveNext())
+            seen.push_back(rs.GetFields().Item(0).GetValue().AsInt32());
+        EXPECT_EQ(seen, c.after);
+        EXPECT_EQ(rs.RecordCount(), c.after.size());
+    }
 }
 
 TEST_F(RecordsetTest, OpenWithEveryArgumentOmittedKeepsCursorAndLockOfTheFirstOpening) {

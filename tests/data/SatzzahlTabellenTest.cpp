@@ -101,6 +101,31 @@ TEST_F(SatzzahlTest, KeyMatchCountsInTargetAndImport) {
     }
 }
 
+// A count asks what the source yields now, not what the record set holds
+// since it opened: rows written since, by this program or another, count.
+TEST_F(SatzzahlTest, RowsWrittenSinceTheRecordSetOpenedCount) {
+    OpenBoth("Kunden Liste");
+    KeyQuery(2);
+    SatzzahlZiel(s, "Kunden Liste");
+    EXPECT_EQ(s.Zielanzahl, 2);
+    Recordset other;
+    other.Open("[Kunden Liste]", &s.conZiel, kOpenDynamic, kLockOptimistic, 0);
+    other.AddNew();
+    other.GetFields().Item(0).SetValue(Value::Int32(2));
+    other.Update();
+    SatzzahlZiel(s, "Kunden Liste");
+    EXPECT_EQ(s.Zielanzahl, 3);
+    EXPECT_EQ(s.rsZiel.RecordCount(), 2u);  // the record set itself is as it was
+    s.conZiel.Commit();
+    RunSql(dir.File("ziel.sqlite"), "INSERT INTO [Kunden Liste] VALUES (2, 'outside');");
+    SatzzahlZiel(s, "Kunden Liste");
+    EXPECT_EQ(s.Zielanzahl, 4);
+    s.rsZiel.Requery();
+    SatzzahlZiel(s, "Kunden Liste");
+    EXPECT_EQ(s.Zielanzahl, 4);
+    EXPECT_EQ(s.rsZiel.RecordCount(), 4u);
+}
+
 TEST_F(SatzzahlTest, AnEmptyImportTableCountsZeroWithoutAQuery) {
     s.rsImport.Open("[Leer]", &s.conImport, kOpenDynamic, kLockOptimistic, 0);
     s.Importanzahl = 7;
