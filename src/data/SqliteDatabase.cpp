@@ -25,6 +25,22 @@ constexpr int kReadsPerClock = 32;
 constexpr const char* kWalkMap = "PRAGMA mmap_size = 134217728";
 constexpr const char* kNoMap = "PRAGMA mmap_size = 0";
 
+// True when writing v over was, the value read there, leaves the column
+// reading was again: texts in text columns and whole numbers in integer
+// columns are stored as written. Other kinds may be stored in another form.
+bool ReadsBackUnchanged(const Value& was, const Value& v, int type) {
+    if (!(was == v)) return false;
+    switch (v.kind()) {
+        case Value::Kind::Text:
+            return IsTextType(type);
+        case Value::Kind::Int32:
+        case Value::Kind::Int64:
+            return type == adtype::kInteger;
+        default:
+            return false;
+    }
+}
+
 std::string ColumnList(const std::vector<std::size_t>& columns) {
     std::string key;
     for (auto c : columns) key += std::to_string(c) + ",";
@@ -649,19 +665,23 @@ void SqliteDatabase::AfterWrite() {
     }
 }
 
-void SqliteDatabase::Reindex(SqliteTable& t, std::int64_t rowId, const ColumnValues* changed) {
+void SqliteDatabase::Reindex(SqliteTable& t, std::int64_t rowId, const ColumnValues* changed,
+                             const Row* before) {
     if (t.hashes.empty()) return;
-    const SharedRow row = FetchRow(t, rowId);
-    if (!row) return;
-    const Row& values = *row;
+    SharedRow row;
     for (auto& [_, h] : t.hashes) {
         const auto& cols = h.columns;
         if (changed) {
             bool touched = std::any_of(changed->begin(), changed->end(), [&](const auto& cv) {
-                return std::find(cols.begin(), cols.end(), cv.first) != cols.end();
+                return std::find(cols.begin(), cols.end(), cv.first) != cols.end() &&
+                       !(before && ReadsBackUnchanged((*before)[cv.first], cv.second,
+                                                      t.fields[cv.first].type));
             });
             if (!touched) continue;
         }
+        if (!row) row = FetchRow(t, rowId);
+        if (!row) return;
+        const Row& values = *row;
         const auto hash = KeyHashOf(
             cols.size(), [&](std::size_t k) -> const Value& { return values[cols[k]]; },
             keyScratch_);
@@ -677,6 +697,11 @@ void SqliteDatabase::Reindex(SqliteTable& t, std::int64_t rowId, const ColumnVal
 void SqliteDatabase::UpdateRow(SqliteTable& t, std::int64_t rowId, const ColumnValues& changes) {
     BeforeWrite();
     if (changes.empty()) return;
+    // The row as read last, while nothing has changed since: its keys are in the hashes.
+    const SharedRow before = cachedValues_ && cachedTable_ == &t && cachedRow_ == rowId &&
+                                     cachedGeneration_ == generation_
+                                 ? cachedValues_
+                                 : nullptr;
     std::string text = "UPDATE " + QuoteIdentifier(t.name) + " SET ";
     for (std::size_t k = 0; k < changes.size(); ++k) {
         const auto& [c, v] = changes[k];
@@ -704,7 +729,7 @@ void SqliteDatabase::UpdateRow(SqliteTable& t, std::int64_t rowId, const ColumnV
         }
     }
     AfterWrite();
-    Reindex(t, rowId, &changes);
+    Reindex(t, rowId, &changes, before.get());
 }
 
 std::int64_t SqliteDatabase::InsertRow(SqliteTable& t, const ColumnValues& values) {
@@ -742,7 +767,7 @@ std::int64_t SqliteDatabase::InsertRow(SqliteTable& t, const ColumnValues& value
         rowId = sqlite3_last_insert_rowid(db_.get());
     }
     AfterWrite();
-    Reindex(t, rowId, nullptr);
+    Reindex(t, rowId, nullptr, nullptr);
     return rowId;
 }
 

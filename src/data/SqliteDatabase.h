@@ -109,7 +109,10 @@ class SqliteDatabase : public EngineConnection {
     void FilterRows(SqliteTable& t, sqlite3_stmt* s, const std::vector<Probe>& probes,
                     RowIds& rows);
     KeyHashIndex& Hash(SqliteTable& t, const std::vector<std::size_t>& columns);
-    void Reindex(SqliteTable& t, std::int64_t rowId, const ColumnValues* changed);
+    // Keeps the hashes in step after a write of changed columns (nullptr:
+    // a new row). before is the row as read just before the write, or nullptr.
+    void Reindex(SqliteTable& t, std::int64_t rowId, const ColumnValues* changed,
+                 const Row* before);
     // The row at the statement's columns first, ...; in the memo's storage
     // when no one else holds that row any more.
     std::shared_ptr<Row> RowFrom(SqliteTable& t, sqlite3_stmt* s, int first);

@@ -210,6 +210,47 @@ TEST_F(SqliteEngineTest, TheTextKeyHashKeepsInStepWithOurWritesAndOtherProcesses
     EXPECT_TRUE(Column("Select * from [a] where [ArtNr] = 'A-2';", 1).empty());
 }
 
+// A record written back whole, its key unchanged or changed, is found
+// under its key afterwards and no longer under a key it left.
+TEST_F(SqliteEngineTest, AKeyWrittenBackIsFoundUnderTheValueItHoldsAfterwards) {
+    struct Case {
+        const char* declared;
+        const char* stored;  // SQL literal of the key in the file
+        Value written;
+        const char* before;  // the key's literals in a key query
+        const char* after;
+    } cases[] = {
+        {"VARCHAR(20)", "'A-1'", Value::Text("A-1"), "'A-1'", "'A-1'"},
+        {"VARCHAR(20)", "'A-1'", Value::Text("b-2"), "'A-1'", "'B-2'"},
+        // A memo column stores "0012" as the number 12, which reads as "12".
+        {"MEMO", "'0012'", Value::Text("12"), "'12'", "'12'"},
+        {"INTEGER", "7", Value::Int32(7), "7", "7"},
+        {"INTEGER", "7", Value::Int32(8), "7", "8"},
+        {"DATETIME", "'2024-01-02 10:00:00'", Value::When(Day(2024, 1, 3, 10)),
+         "#01/02/2024 10:00:00#", "#01/03/2024 10:00:00#"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.declared) + " " + c.stored + " -> " + c.after);
+        con.Close();
+        std::filesystem::remove(file);
+        Open(std::string("CREATE TABLE k (Key ") + c.declared + ", Other TEXT);" +
+             "INSERT INTO k VALUES (" + c.stored + ", 'x'), ('other', 'y');");
+        const auto others = [&](const char* key) {
+            return Column(std::string("Select * from [k] where [Key] = ") + key + ";", 1);
+        };
+        EXPECT_EQ(others(c.before), std::vector<Value>{Value::Text("x")});  // builds the hash
+        Recordset rs;
+        rs.Open("[k]", &con);
+        rs.GetFields().Item(0).SetValue(c.written);
+        rs.GetFields().Item(1).SetValue(Value::Text("changed"));
+        rs.Update();
+        EXPECT_EQ(others(c.after), std::vector<Value>{Value::Text("changed")});
+        if (std::string_view(c.before) != c.after) {
+            EXPECT_TRUE(others(c.before).empty());
+        }
+    }
+}
+
 TEST_F(SqliteEngineTest, AWalkInRowOrderSeesWritesMadeDuringIt) {
     // Rows 1..12 with gaps: a walk steps over them instead of seeking each.
     Open(
