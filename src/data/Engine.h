@@ -56,6 +56,10 @@ class Cursor {
     // the rows it holds, so that the cursor may stand for that run. Engines
     // that cannot tell answer false. Throws DataError as Execute does.
     virtual bool Current() { return false; }
+    // Every value of a row (row < RowCount()), owned and kept valid as Read's
+    // results are; nullptr when the engine reads values one at a time.
+    // Throws as Read.
+    virtual const std::vector<Value>* Values(std::size_t /*row*/) { return nullptr; }
 };
 
 class EngineConnection {

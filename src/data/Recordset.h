@@ -96,6 +96,16 @@ class Recordset {
     // source again now would give exactly the rows it holds. Throws the
     // engine's errors.
     bool Current();
+    // The values of the current record as its fields read them, valid until
+    // the record set moves, writes, re-queries or closes; nullptr while an
+    // edit is pending or when the engine reads values one at a time. Throws
+    // as Field::GetValue.
+    const std::vector<Value>* CurrentValues() {
+        RequireOpen();
+        if (mode_ != Mode::None) return nullptr;
+        RequireCurrent();
+        return cursor_->Values(static_cast<std::size_t>(position_));
+    }
     // Discards a pending edit. No-op when closed.
     void Close();
     int State() const noexcept;

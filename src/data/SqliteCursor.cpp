@@ -15,6 +15,12 @@ const Value& SqliteCursor::Read(std::size_t row, std::size_t column) {
         .at(column);
 }
 
+const std::vector<Value>* SqliteCursor::Values(std::size_t row) {
+    if (cache_.Holds(row, db_.Generation())) return &cache_.Held();
+    const std::int64_t rowId = rowIds_->at(row);
+    return &cache_.Get(row, db_.Generation(), [&] { return db_.FetchRow(table_, rowId); });
+}
+
 void SqliteCursor::Update(std::size_t row, const ColumnValues& changes) {
     cache_.Invalidate();
     db_.UpdateRow(table_, rowIds_->at(row), changes);

@@ -139,6 +139,30 @@ TEST_F(RecordsetTest, RequeryAfterWritesOfAnyRecordSetSeesThem) {
     }
 }
 
+// The whole current record reads as its fields do; while an edit is
+// pending only the fields tell the pending values.
+TEST_F(RecordsetTest, TheCurrentValuesAreThoseTheFieldsRead) {
+    Recordset rs;
+    rs.Open("[Kunden]", &con, kOpenDynamic, kLockOptimistic, 0);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const std::vector<Value>* values = rs.CurrentValues();
+        ASSERT_NE(values, nullptr);
+        ASSERT_EQ(values->size(), 3u);
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_EQ((*values)[i], rs.GetFields().Item(i).GetValue());
+    }
+    EXPECT_EQ(ErrorOf([&] { rs.CurrentValues(); }), errc::kNoCurrentRecord);
+    rs.MoveFirst();
+    rs.GetFields().Item(2).SetValue(Value::Text("Bern"));
+    EXPECT_EQ(rs.CurrentValues(), nullptr);
+    rs.Update();
+    EXPECT_EQ(rs.CurrentValues()->at(2), Value::Text("Bern"));
+    rs.AddNew();
+    EXPECT_EQ(rs.CurrentValues(), nullptr);
+    rs.Close();
+    EXPECT_EQ(ErrorOf([&] { rs.CurrentValues(); }), errc::kObjectClosed);
+}
+
 TEST_F(RecordsetTest, OpenWithEveryArgumentOmittedKeepsCursorAndLockOfTheFirstOpening) {
     Recordset rs;
     rs.SetSource("[Kunden]");

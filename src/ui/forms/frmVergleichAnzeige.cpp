@@ -97,14 +97,26 @@ void frmVergleich::Abweichungspruefung() {
         auto& ziel = s_.rsZiel.GetFields();
         auto& import = s_.rsImport.GetFields();
         const std::size_t count = std::min(import.Count(), rows_.size());
+        // Both records are taken whole at the first field compared, where the
+        // fields would first be read.
+        const std::vector<data::Value>* zielWerte = nullptr;
+        const std::vector<data::Value>* importWerte = nullptr;
+        bool taken = false;
         for (std::size_t i = 0; i < count; ++i) {
             FieldRow& row = *rows_[i];
             if (row.fldSchalter2.Value() == 1) continue;
             data::Field& zielFeld = ziel.Item(i);
             data::Field& importFeld = import.Item(i);
             const int type = zielFeld.Type();
-            const data::Value& target = zielFeld.ValueRef();
-            const data::Value& value = importFeld.ValueRef();
+            if (!taken) {
+                zielWerte = s_.rsZiel.CurrentValues();
+                importWerte = s_.rsImport.CurrentValues();
+                taken = true;
+            }
+            const data::Value& target =
+                zielWerte && i < zielWerte->size() ? (*zielWerte)[i] : zielFeld.ValueRef();
+            const data::Value& value =
+                importWerte && i < importWerte->size() ? (*importWerte)[i] : importFeld.ValueRef();
             // The values just read, with the sizes the fields' ActualSize gives them.
             if (!compare::FieldPairDiffers(type, target, importFeld.Type(), value)) {
                 if (type != data::adtype::kLongVarBinary) row.fldFeld.SetBackColor(colour::kWhite);
