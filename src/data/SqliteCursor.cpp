@@ -5,17 +5,11 @@
 namespace feldwerk::data {
 
 const Value& SqliteCursor::Read(std::size_t row, std::size_t column) {
-    // The fields of one record are read one after another from the row held.
-    if (cache_.Holds(row, db_.Generation())) {
-        const Row& held = cache_.Held();
-        if (column < held.size()) return held[column];
-    }
-    const std::int64_t rowId = rowIds_->at(row);
-    return cache_.Get(row, db_.Generation(), [&] { return db_.FetchRow(table_, rowId); })
-        .at(column);
+    return Values(row)->at(column);
 }
 
 const std::vector<Value>* SqliteCursor::Values(std::size_t row) {
+    // The fields of one record are read one after another from the row held.
     if (cache_.Holds(row, db_.Generation())) return &cache_.Held();
     const std::int64_t rowId = rowIds_->at(row);
     return &cache_.Get(row, db_.Generation(), [&] { return db_.FetchRow(table_, rowId); });

@@ -11,7 +11,7 @@
 
 namespace feldwerk::data {
 
-class SqliteCursor : public Cursor {
+class SqliteCursor final : public Cursor {
   public:
     // db and table must outlive the cursor (the connection closes its cursors first).
     // rowIds may be shared with others: the cursor copies it before appending.

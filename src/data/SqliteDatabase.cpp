@@ -6,6 +6,7 @@
 #include "data/MemoryCursor.h"
 #include "data/SqliteCell.h"
 #include "data/SqliteCursor.h"
+#include "data/SqliteEngine.h"
 #include "data/SqliteTypeMap.h"
 #include "data/TextMatch.h"
 #include "data/ValueText.h"
@@ -20,10 +21,6 @@ constexpr auto kSnapshotInterval = std::chrono::milliseconds(500);
 constexpr std::int64_t kScanReach = 4;
 // Reads between two looks at the clock while a read transaction is open.
 constexpr int kReadsPerClock = 32;
-// How much of a file a whole-table walk reads through a memory map: as much
-// as the page caches of all open files may hold together.
-constexpr const char* kWalkMap = "PRAGMA mmap_size = 134217728";
-constexpr const char* kNoMap = "PRAGMA mmap_size = 0";
 
 // True when writing v over was, the value read there, leaves the column
 // reading was again: texts in text columns and whole numbers in integer
@@ -133,8 +130,11 @@ void SqliteDatabase::ScanAll(const std::string& text, Take&& take) {
     // afresh each time; where it fails, the walk reads as any other.
     struct Map {
         sqlite3* db;
-        explicit Map(sqlite3* d) : db(d) { sqlite3_exec(db, kWalkMap, nullptr, nullptr, nullptr); }
-        ~Map() { sqlite3_exec(db, kNoMap, nullptr, nullptr, nullptr); }
+        explicit Map(sqlite3* d) : db(d) {
+            const std::string map = "PRAGMA mmap_size = " + std::to_string(kPageCacheBudget);
+            sqlite3_exec(db, map.c_str(), nullptr, nullptr, nullptr);
+        }
+        ~Map() { sqlite3_exec(db, "PRAGMA mmap_size = 0", nullptr, nullptr, nullptr); }
     };
     int rc;
     {

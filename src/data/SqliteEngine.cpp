@@ -2,17 +2,12 @@
 
 #include <unistd.h>
 
+#include <string>
+
 #include "data/DataError.h"
 #include "data/SqliteDatabase.h"
 
 namespace feldwerk::data {
-namespace {
-
-// All the memory SQLite may keep for the open files together (soft: it is
-// what the page caches give back, never a refused allocation).
-constexpr sqlite3_int64 kPageCacheBudget = 128 * 1024 * 1024;
-
-}  // namespace
 
 std::unique_ptr<EngineConnection> OpenSqliteDatabase(const OpenRequest& request) {
     const std::string& path = request.database;
@@ -35,12 +30,11 @@ std::unique_ptr<EngineConnection> OpenSqliteDatabase(const OpenRequest& request)
     // own oldest pages, so a file walked in order keeps little and a file
     // looked up at random keeps much. Without memory accounting in the
     // library, each file keeps its own half.
-    if (sqlite3_compileoption_used("DEFAULT_MEMSTATUS=0")) {
-        sqlite3_exec(db.get(), "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
-    } else {
-        sqlite3_soft_heap_limit64(kPageCacheBudget);
-        sqlite3_exec(db.get(), "PRAGMA cache_size = -131072", nullptr, nullptr, nullptr);
-    }
+    const bool accounted = !sqlite3_compileoption_used("DEFAULT_MEMSTATUS=0");
+    if (accounted) sqlite3_soft_heap_limit64(kPageCacheBudget);
+    const std::string cacheSize =
+        "PRAGMA cache_size = -" + std::to_string(kPageCacheBudget / 1024 / (accounted ? 1 : 2));
+    sqlite3_exec(db.get(), cacheSize.c_str(), nullptr, nullptr, nullptr);
     // Reading the schema is the first real access: it tells a damaged file.
     sqlite3_stmt* probe = nullptr;
     rc = sqlite3_prepare_v2(db.get(), "SELECT count(*) FROM sqlite_schema", -1, &probe, nullptr);

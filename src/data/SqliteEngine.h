@@ -3,11 +3,17 @@
 // SQLite statements; text keys are answered from a case-folded hash.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "data/Engine.h"
 
 namespace feldwerk::data {
+
+// All the memory SQLite may keep for the open files together (soft: it is
+// what the page caches give back, never a refused allocation). A walk through
+// a whole table maps as much of its file.
+inline constexpr std::int64_t kPageCacheBudget = 128 * 1024 * 1024;
 
 // Opens a SQLite file (never creates one). Throws DataError 3051 when the
 // file cannot be opened, 3343 when it is not a SQLite database. Opens
