@@ -18,7 +18,10 @@ struct CatalogEntry {
     std::uint32_t flags = 0;   // 0x80000000 / 0x2: system objects
 
     bool IsLocalTable() const noexcept { return type == 1; }
-    bool IsSystem() const noexcept { return (flags & 0x80000002u) != 0; }
+    // Access's own tables: named MSys... and flagged system (0x80000000) or hidden (0x2).
+    bool IsSystem() const noexcept {
+        return name.rfind("MSys", 0) == 0 && (flags & 0x80000002u) != 0;
+    }
     // A table's definition page: the low 24 bits of its id.
     std::uint32_t TableDefPage() const noexcept { return static_cast<std::uint32_t>(id) & 0xffffffu; }
 };

@@ -49,11 +49,14 @@ class Checker {
             Add("MSysObjects", e.Page(), "catalogue unreadable: " + e.Fault());
             return std::move(findings_);
         }
-        std::map<std::uint32_t, std::string> tables{{kCatalogPage, "MSysObjects"}};
+        std::map<std::uint32_t, std::pair<std::string, bool>> tables{
+            {kCatalogPage, {"MSysObjects", true}}};
         for (const auto& entry : catalog) {
-            if (entry.IsLocalTable()) tables.emplace(entry.TableDefPage(), entry.name);
+            if (entry.IsLocalTable()) {
+                tables.emplace(entry.TableDefPage(), std::pair(entry.name, entry.IsSystem()));
+            }
         }
-        for (const auto& [page, name] : tables) CheckTable(page, name);
+        for (const auto& [page, table] : tables) CheckTable(page, table.first, table.second);
         CheckAllocation();
         return std::move(findings_);
     }
@@ -71,7 +74,7 @@ class Checker {
         }
     }
 
-    void CheckTable(std::uint32_t defPage, const std::string& name) {
+    void CheckTable(std::uint32_t defPage, const std::string& name, bool system) {
         ++figures_.tables;
         TableDef def;
         try {
@@ -100,12 +103,7 @@ class Checker {
         // naming their old table; the database's free map has those).
         std::map<RowPointer, LiveRow> rows;
         for (const std::uint32_t p : DataPagesOf(def.page)) {
-            if (owned && !owned->Contains(p)) {
-                if (!IsFree(p)) {
-                    Add(name, p, "data page of the table is neither in its usage map nor free");
-                }
-                continue;
-            }
+            if (owned && !owned->Contains(p)) continue;
             Claim(p, "the rows of '" + name + "'", name);
             CheckDataPage(def, name, p, rows);
         }
@@ -114,14 +112,17 @@ class Checker {
         if (owned) {
             for (const auto p : owned->pages) {
                 const PageView view = file_.Page(p);
-                if (view.U8(0) == static_cast<std::uint8_t>(PageType::Data) &&
-                    view.U32(4) != def.page) {
+                if (view.U8(0) != static_cast<std::uint8_t>(PageType::Data)) {
+                    Add(name, p, "usage map names a page of type " + std::to_string(view.U8(0)));
+                } else if (view.U32(4) != def.page) {
                     Add(name, p, "usage map names a data page of table " +
                                      std::to_string(view.U32(4)));
                 }
             }
         }
-        if (rows.size() != def.rowCount) {
+        // Access keeps no exact row count for some of its system tables
+        // (MSysACEs, MSysQueries): the count is checked for the others.
+        if (!system && rows.size() != def.rowCount) {
             Add(name, def.page, "the definition counts " + std::to_string(def.rowCount) +
                                     " rows, the data pages hold " + std::to_string(rows.size()));
         }
@@ -136,8 +137,10 @@ class Checker {
         if (at.page != 0) mapRowPages_.insert(at.page);
     }
 
-    // Every page is either used by something the check walked or free in the
-    // database's map, never both, never neither.
+    // No page the check walked may be free in the database's map. (The
+    // converse does not hold: Access leaves the long-value pages of deleted
+    // rows and the pages of dropped tables neither used nor free until the
+    // file is compacted.)
     void CheckAllocation() {
         if (!free_) return;
         for (std::uint32_t p = 1; p < file_.PageCount(); ++p) {
@@ -147,9 +150,6 @@ class Checker {
                 Add("", p, "page used by " +
                                (it == claims_.end() ? std::string("usage maps") : it->second) +
                                " is marked free");
-            } else if (!used && !IsFree(p)) {
-                Add("", p, "page of type " + std::to_string(file_.TypeOf(p)) +
-                               " is neither used nor free");
             }
         }
     }

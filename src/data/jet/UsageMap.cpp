@@ -48,7 +48,8 @@ UsageMap ReadUsageMap(const PageFile& file, RowPointer at) {
         for (std::size_t j = 0; j < refs; ++j) {
             const std::uint32_t mapPage = row.U32(1 + 4 * j);
             map.mapPages.push_back(mapPage);
-            if (mapPage == 0) continue;
+            // Access leaves 0 and negative numbers in the slots it has not used.
+            if (mapPage == 0 || mapPage >= 0x80000000u) continue;
             const PageView bits = file.Page(mapPage);
             if (bits.U8(0) != static_cast<std::uint8_t>(PageType::UsageMap)) {
                 row.Fail("usage map " + at.Text() + " refers to page " + std::to_string(mapPage) +

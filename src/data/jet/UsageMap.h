@@ -19,7 +19,7 @@ struct UsageMap {
     RowPointer row;                       // where the map itself lives
     std::uint32_t firstPage = 0;          // inline maps: page of bit 0
     std::vector<std::uint32_t> pages;     // pages whose bit is set, ascending
-    std::vector<std::uint32_t> mapPages;  // reference maps: its bitmap pages (0: none)
+    std::vector<std::uint32_t> mapPages;  // reference maps: its bitmap pages (0 or >= 2^31: none)
     // Set bits for pages beyond the end of the file (a bitmap can cover more
     // pages than the file has; a set one there is a fault).
     std::vector<std::uint32_t> beyondFile;
