@@ -32,8 +32,9 @@ class Checker {
 
     std::vector<Finding> Run() {
         if (file_.TrailingBytes() != 0) {
-            Add("", kNoPage, "the file ends " + std::to_string(file_.TrailingBytes()) +
-                                 " bytes into a page (a cut file)");
+            Add("", kNoPage,
+                "the file ends " + std::to_string(file_.TrailingBytes()) +
+                    " bytes into a page (a cut file)");
         }
         Claim(0, "the header");
         try {
@@ -92,8 +93,8 @@ class Checker {
                 if (p != 0) Claim(p, "the usage map of '" + name + "'", name);
             }
             for (const auto p : owned->beyondFile) {
-                Add(name, def.page, "usage map names page " + std::to_string(p) +
-                                        " beyond the end of the file");
+                Add(name, def.page,
+                    "usage map names page " + std::to_string(p) + " beyond the end of the file");
             }
         } catch (const FormatError& e) {
             Add(name, e.Page(), "usage map of the table unreadable: " + e.Fault());
@@ -115,16 +116,17 @@ class Checker {
                 if (view.U8(0) != static_cast<std::uint8_t>(PageType::Data)) {
                     Add(name, p, "usage map names a page of type " + std::to_string(view.U8(0)));
                 } else if (view.U32(4) != def.page) {
-                    Add(name, p, "usage map names a data page of table " +
-                                     std::to_string(view.U32(4)));
+                    Add(name, p,
+                        "usage map names a data page of table " + std::to_string(view.U32(4)));
                 }
             }
         }
         // Access keeps no exact row count for some of its system tables
         // (MSysACEs, MSysQueries): the count is checked for the others.
         if (!system && rows.size() != def.rowCount) {
-            Add(name, def.page, "the definition counts " + std::to_string(def.rowCount) +
-                                    " rows, the data pages hold " + std::to_string(rows.size()));
+            Add(name, def.page,
+                "the definition counts " + std::to_string(def.rowCount) +
+                    " rows, the data pages hold " + std::to_string(rows.size()));
         }
         CheckAutoNumber(def, name, rows);
         for (const auto& index : def.realIndexes) CheckIndex(def, name, index, rows);
@@ -147,9 +149,10 @@ class Checker {
             const bool used = claims_.count(p) != 0 || mapRowPages_.count(p) != 0;
             if (used && IsFree(p)) {
                 const auto it = claims_.find(p);
-                Add("", p, "page used by " +
-                               (it == claims_.end() ? std::string("usage maps") : it->second) +
-                               " is marked free");
+                Add("", p,
+                    "page used by " +
+                        (it == claims_.end() ? std::string("usage maps") : it->second) +
+                        " is marked free");
             }
         }
     }
@@ -181,15 +184,17 @@ class Checker {
             const RowSlot& slot = page.Rows()[i];
             if (!slot.sound) {
                 sound = false;
-                Add(name, p, "row " + std::to_string(i) + " has offset " +
-                                 std::to_string(slot.start) + " outside the page's row area");
+                Add(name, p,
+                    "row " + std::to_string(i) + " has offset " + std::to_string(slot.start) +
+                        " outside the page's row area");
                 continue;
             }
             if (!slot.Live()) continue;
             const RowPointer id{p, static_cast<std::uint8_t>(i)};
             try {
                 const TableRow row = ResolveRow(file_, id);
-                if (row.stored != row.id) Claim(row.stored.page, "the rows of '" + name + "'", name);
+                if (row.stored != row.id)
+                    Claim(row.stored.page, "the rows of '" + name + "'", name);
                 const RowView view = RowView::Parse(row.bytes, def, file_.Format());
                 LiveRow live;
                 live.values.reserve(def.columns.size());
@@ -213,8 +218,9 @@ class Checker {
             }
         }
         if (sound && page.FreeSpace() != page.ComputedFreeSpace()) {
-            Add(name, p, "free space reads " + std::to_string(page.FreeSpace()) + ", the rows leave " +
-                             std::to_string(page.ComputedFreeSpace()));
+            Add(name, p,
+                "free space reads " + std::to_string(page.FreeSpace()) + ", the rows leave " +
+                    std::to_string(page.ComputedFreeSpace()));
         }
     }
 
@@ -226,12 +232,13 @@ class Checker {
             std::int64_t greatest = 0;
             for (const auto& [id, row] : rows) {
                 const Value& v = row.values[c];
-                if (v.kind() == Value::Kind::Int32) greatest = std::max<std::int64_t>(greatest, v.AsInt32());
+                if (v.kind() == Value::Kind::Int32)
+                    greatest = std::max<std::int64_t>(greatest, v.AsInt32());
             }
             if (greatest > static_cast<std::int64_t>(def.autoNumber)) {
-                Add(name, def.page, "auto-number column '" + col.name + "' holds " +
-                                        std::to_string(greatest) + ", the counter stands at " +
-                                        std::to_string(def.autoNumber));
+                Add(name, def.page,
+                    "auto-number column '" + col.name + "' holds " + std::to_string(greatest) +
+                        ", the counter stands at " + std::to_string(def.autoNumber));
             }
         }
     }
@@ -247,7 +254,8 @@ class Checker {
             }
         }
         const IndexWalk walk = WalkIndex(file_, def.page, index.rootPage);
-        for (const auto& problem : walk.problems) Add(table, problem.page, label + ": " + problem.what);
+        for (const auto& problem : walk.problems)
+            Add(table, problem.page, label + ": " + problem.what);
         for (const auto p : walk.pages) Claim(p, label + " of '" + table + "'", table);
         try {
             const UsageMap map = ReadUsageMap(file_, index.usageMap);
@@ -280,8 +288,9 @@ class Checker {
             ++figures_.entries;
             const auto row = rows.find(entry.row);
             if (row == rows.end()) {
-                Add(table, entry.row.page, label + ": entry names row " + entry.row.Text() +
-                                               ", which is no live row of the table");
+                Add(table, entry.row.page,
+                    label + ": entry names row " + entry.row.Text() +
+                        ", which is no live row of the table");
                 continue;
             }
             ++seen[entry.row];
@@ -296,20 +305,21 @@ class Checker {
                 try {
                     const auto key = keys_.Encode(columns, values);
                     if (key && *key != entry.key) {
-                        Add(table, entry.row.page, label + ": entry of row " + entry.row.Text() +
-                                                       " holds a key that differs from the row's");
+                        Add(table, entry.row.page,
+                            label + ": entry of row " + entry.row.Text() +
+                                " holds a key that differs from the row's");
                     }
                 } catch (const DataError& e) {
-                    Add(table, entry.row.page, label + ": row " + entry.row.Text() + ": " +
-                                                   e.Description());
+                    Add(table, entry.row.page,
+                        label + ": row " + entry.row.Text() + ": " + e.Description());
                 }
             } else {
                 ++figures_.keysSkipped;
             }
             if (unique && previousKey != nullptr && *previousKey == entry.key && !allNull &&
                 !previousNull) {
-                Add(table, entry.row.page, label + ": unique index holds the key of row " +
-                                               entry.row.Text() + " twice");
+                Add(table, entry.row.page,
+                    label + ": unique index holds the key of row " + entry.row.Text() + " twice");
             }
             previousKey = &entry.key;
             previousNull = allNull;
@@ -324,8 +334,9 @@ class Checker {
                 });
                 if (allNull) continue;
             }
-            Add(table, id.page, label + ": row " + id.Text() + " has " + std::to_string(count) +
-                                    " entries in the index");
+            Add(table, id.page,
+                label + ": row " + id.Text() + " has " + std::to_string(count) +
+                    " entries in the index");
         }
     }
 

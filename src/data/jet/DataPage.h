@@ -32,10 +32,10 @@ struct RowPointer {
 inline constexpr std::uint32_t kLongValueOwner = 0x4c41564c;
 
 struct RowSlot {
-    std::uint16_t raw = 0;     // the offset table's entry, flags included
-    std::uint16_t start = 0;   // first byte of the row on the page
-    std::uint16_t end = 0;     // one past its last byte
-    bool sound = false;        // start and end lie inside the row area, start <= end
+    std::uint16_t raw = 0;    // the offset table's entry, flags included
+    std::uint16_t start = 0;  // first byte of the row on the page
+    std::uint16_t end = 0;    // one past its last byte
+    bool sound = false;       // start and end lie inside the row area, start <= end
 
     // 0x8000 marks a row that a table scan passes over: a deleted row (with
     // 0x4000 too) or the target of an overflow pointer (alone).

@@ -17,7 +17,9 @@ class FormatError : public DataError {
   public:
     // A DataError 3343 naming the page (kNoPage for none) and the fault.
     FormatError(std::uint32_t page, std::string what)
-        : DataError(errc::kNotADatabase, Describe(page, what)), page_(page), what_(std::move(what)) {}
+        : DataError(errc::kNotADatabase, Describe(page, what)),
+          page_(page),
+          what_(std::move(what)) {}
 
     std::uint32_t Page() const noexcept { return page_; }
     // The fault without the page: "row 3 ends beyond the page".

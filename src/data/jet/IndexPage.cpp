@@ -48,7 +48,8 @@ IndexPage IndexPage::Parse(const PageView& page, const Layout& layout) {
                 page.Fail("index entry " + std::to_string(ip.entries_.size()) + " of " +
                           std::to_string(entry.key.size()) + " bytes is too short");
             }
-            const PageView tail(std::span(entry.key).subspan(entry.key.size() - trailer), ip.number_);
+            const PageView tail(std::span(entry.key).subspan(entry.key.size() - trailer),
+                                ip.number_);
             entry.row = RowPointer{tail.Be24(0), tail.U8(3)};
             if (!ip.leaf_) entry.child = tail.Be32(4);
             entry.key.resize(entry.key.size() - trailer);

@@ -18,7 +18,8 @@ class Walker {
 
     // Walks the subtree at page; returns its greatest entry, if any.
     std::optional<IndexEntry> Visit(std::uint32_t page, int depth) {
-        if (depth > kMaxDepth) return Problem(page, "index deeper than " + std::to_string(kMaxDepth));
+        if (depth > kMaxDepth)
+            return Problem(page, "index deeper than " + std::to_string(kMaxDepth));
         if (!seen_.insert(page).second) return Problem(page, "index page reached twice");
         IndexPage ip;
         try {
@@ -69,8 +70,9 @@ class Walker {
                 const std::uint32_t prev = i == 0 ? 0 : pages[i - 1].number;
                 const std::uint32_t next = i + 1 == pages.size() ? 0 : pages[i + 1].number;
                 if (pages[i].prev != prev) {
-                    Problem(pages[i].number, "previous page reads " + std::to_string(pages[i].prev) +
-                                                 ", expected " + std::to_string(prev));
+                    Problem(pages[i].number, "previous page reads " +
+                                                 std::to_string(pages[i].prev) + ", expected " +
+                                                 std::to_string(prev));
                 }
                 if (pages[i].next != next) {
                     Problem(pages[i].number, "next page reads " + std::to_string(pages[i].next) +

@@ -31,13 +31,13 @@ struct Layout {
     std::size_t tdefRealIndexes = 51;
     std::size_t tdefOwnedPages = 55;
     std::size_t tdefFreeSpacePages = 59;
-    std::size_t tdefIndexCounts = 63;     // one block per real index
-    std::size_t indexCountSize = 12;      // that block's size
+    std::size_t tdefIndexCounts = 63;  // one block per real index
+    std::size_t indexCountSize = 12;   // that block's size
     std::size_t columnSize = 25;
-    std::size_t nameLengthSize = 2;       // names: 2-byte length + UTF-16 / 1-byte + code page
+    std::size_t nameLengthSize = 2;  // names: 2-byte length + UTF-16 / 1-byte + code page
     std::size_t realIndexSize = 52;
-    std::size_t realIndexSkip = 4;        // bytes before the column list
-    std::size_t realIndexFlagsSkip = 4;   // bytes between root page and flags
+    std::size_t realIndexSkip = 4;       // bytes before the column list
+    std::size_t realIndexFlagsSkip = 4;  // bytes between root page and flags
     std::size_t logicalIndexSize = 28;
     std::size_t logicalIndexSkip = 4;
 

@@ -25,6 +25,7 @@ struct LongValue {
 // bytes in the row; owner is the table definition page, for messages).
 // Throws FormatError when the header is short, a row is missing, the chain
 // has a cycle, or the data read differs in length from the header's.
-LongValue ReadLongValue(const PageFile& file, std::uint32_t owner, std::span<const std::uint8_t> field);
+LongValue ReadLongValue(const PageFile& file, std::uint32_t owner,
+                        std::span<const std::uint8_t> field);
 
 }  // namespace feldwerk::data::jet

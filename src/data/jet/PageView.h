@@ -16,7 +16,8 @@ class PageView {
   public:
     PageView() = default;
     // Views bytes (not owned: they must outlive the view) of page number page.
-    PageView(std::span<const std::uint8_t> bytes, std::uint32_t page) : bytes_(bytes), page_(page) {}
+    PageView(std::span<const std::uint8_t> bytes, std::uint32_t page)
+        : bytes_(bytes), page_(page) {}
 
     std::uint32_t Number() const noexcept { return page_; }
     std::size_t Size() const noexcept { return bytes_.size(); }
@@ -54,8 +55,9 @@ class PageView {
     }
     // The n bytes at at; throws FormatError when they leave the view.
     std::span<const std::uint8_t> Span(std::size_t at, std::size_t n) const {
-        if (!Holds(at, n)) Fail("read of " + std::to_string(n) + " bytes at " + std::to_string(at) +
-                                " leaves the " + std::to_string(bytes_.size()) + " bytes");
+        if (!Holds(at, n))
+            Fail("read of " + std::to_string(n) + " bytes at " + std::to_string(at) +
+                 " leaves the " + std::to_string(bytes_.size()) + " bytes");
         return bytes_.subspan(at, n);
     }
     // A view of the n bytes at at, same page number.

@@ -28,7 +28,9 @@ class RowView {
     static RowView Parse(const PageView& row, const TableDef& def, const Layout& layout);
 
     std::uint16_t ColumnCount() const noexcept { return columnCount_; }
-    std::size_t VarCount() const noexcept { return varOffsets_.empty() ? 0 : varOffsets_.size() - 1; }
+    std::size_t VarCount() const noexcept {
+        return varOffsets_.empty() ? 0 : varOffsets_.size() - 1;
+    }
     std::size_t FixedEnd() const noexcept { return fixedEnd_; }
 
     // The stored bytes of column col. A column the row does not hold (added

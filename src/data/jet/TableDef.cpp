@@ -100,7 +100,8 @@ TableDef ReadTableDef(const PageFile& file, std::uint32_t page) {
 
     def.rowCount = d.U32(layout.tdefRowCount);
     def.autoNumber = d.U32(layout.tdefAutoNumber);
-    if (layout.tdefComplexAutoNumber != 0) def.complexAutoNumber = d.U32(layout.tdefComplexAutoNumber);
+    if (layout.tdefComplexAutoNumber != 0)
+        def.complexAutoNumber = d.U32(layout.tdefComplexAutoNumber);
     def.tableType = d.U8(layout.tdefTableType);
     def.varColumnCount = d.U16(layout.tdefVarColumns);
     const std::uint32_t columnCount = d.U16(layout.tdefColumns);

@@ -48,9 +48,9 @@ struct ColumnDef {
     std::uint8_t extFlags = 0;
     std::uint8_t precision = 0;  // decimal columns
     std::uint8_t scale = 0;
-    std::uint16_t sortOrder = 0;      // text columns: sort order id
-    std::uint8_t sortVersion = 0;     // and its version byte (Jet 4/ACE)
-    std::uint32_t complexId = 0;      // complex columns (ACE)
+    std::uint16_t sortOrder = 0;   // text columns: sort order id
+    std::uint8_t sortVersion = 0;  // and its version byte (Jet 4/ACE)
+    std::uint32_t complexId = 0;   // complex columns (ACE)
 
     ColumnType Type() const noexcept { return static_cast<ColumnType>(type); }
     bool IsFixed() const noexcept { return (flags & 0x01) != 0; }
@@ -59,7 +59,9 @@ struct ColumnDef {
     bool IsHyperlink() const noexcept { return (flags & 0x80) != 0; }
     bool IsCompressedText() const noexcept { return (extFlags & 0x01) != 0; }
     bool IsCalculated() const noexcept { return (extFlags & 0xc0) != 0; }
-    bool IsComplex() const noexcept { return type == static_cast<std::uint8_t>(ColumnType::Complex); }
+    bool IsComplex() const noexcept {
+        return type == static_cast<std::uint8_t>(ColumnType::Complex);
+    }
     bool IsLongValue() const noexcept {
         return type == static_cast<std::uint8_t>(ColumnType::Memo) ||
                type == static_cast<std::uint8_t>(ColumnType::Ole);
@@ -104,14 +106,14 @@ struct LogicalIndex {
 };
 
 struct TableDef {
-    std::uint32_t page = 0;                // first page of the definition
-    std::vector<std::uint32_t> pages;      // the whole chain
+    std::uint32_t page = 0;            // first page of the definition
+    std::vector<std::uint32_t> pages;  // the whole chain
     std::uint32_t rowCount = 0;
-    std::uint32_t autoNumber = 0;          // the last auto-number given
-    std::uint32_t complexAutoNumber = 0;   // ACE
+    std::uint32_t autoNumber = 0;         // the last auto-number given
+    std::uint32_t complexAutoNumber = 0;  // ACE
     std::uint8_t tableType = 0;
     std::uint16_t varColumnCount = 0;
-    std::vector<ColumnDef> columns;        // in the definition's order
+    std::vector<ColumnDef> columns;  // in the definition's order
     std::vector<RealIndex> realIndexes;
     std::vector<LogicalIndex> logicalIndexes;
     RowPointer ownedPages;

@@ -17,8 +17,8 @@ void AddBits(const PageView& bits, std::uint32_t firstPage, std::uint32_t pageCo
             if ((bytes[i] >> b & 1) == 0) continue;
             const std::uint64_t page = firstPage + 8 * static_cast<std::uint64_t>(i) + b;
             if (page >= pageCount) {
-                map.beyondFile.push_back(static_cast<std::uint32_t>(std::min<std::uint64_t>(
-                    page, 0xffffffffu)));
+                map.beyondFile.push_back(
+                    static_cast<std::uint32_t>(std::min<std::uint64_t>(page, 0xffffffffu)));
             } else {
                 map.pages.push_back(static_cast<std::uint32_t>(page));
             }

@@ -52,7 +52,7 @@ std::string DecodeJet4Text(std::span<const std::uint8_t> bytes) {
 
 std::string GuidText(std::span<const std::uint8_t> b) {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    static constexpr std::array<int, 16> kOrder = {3, 2, 1, 0, 5, 4, 7, 6,
+    static constexpr std::array<int, 16> kOrder = {3, 2, 1,  0,  5,  4,  7,  6,
                                                    8, 9, 10, 11, 12, 13, 14, 15};
     std::string out = "{";
     for (std::size_t i = 0; i < 16; ++i) {
