@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config clang-format
   qt6-base-dev libgl-dev
   libsqlite3-dev
-  mdbtools-dev
+  mdbtools-dev mdbtools
   unixodbc-dev odbcinst
   postgresql odbc-postgresql
   libgtest-dev libgmock-dev googletest
