@@ -1,24 +1,14 @@
 #include "batch/RuleFile.h"
 
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "app/TextDecoding.h"
 #include "app/TextEncoding.h"
+#include "app/TextFileReader.h"
 
 namespace feldwerk::batch {
 namespace {
-
-std::optional<std::string> ReadBytes(const std::filesystem::path& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return std::nullopt;
-    return bytes;
-}
 
 bool IsAscii(std::string_view bytes) {
     for (const char c : bytes) {
@@ -70,8 +60,9 @@ std::filesystem::path RuleFilePath(const std::filesystem::path& programFolder) {
     return programFolder / kRuleFileName;
 }
 
-std::optional<std::vector<RuleFileEntry>> ReadRuleFile(const std::filesystem::path& path) {
-    const auto bytes = ReadBytes(path);
+std::optional<std::vector<RuleFileEntry>> ReadRuleFile(const std::filesystem::path& path,
+                                                       app::FileReadFailure* failure) {
+    const auto bytes = app::ReadRegularFile(path, app::kRuleFileLimit, failure);
     if (!bytes) return std::nullopt;
     std::vector<RuleFileEntry> entries;
     int lineNumber = 0;
@@ -95,7 +86,7 @@ bool AppendRuleLine(const std::filesystem::path& path, std::string_view ruleLine
     const bool exists = std::filesystem::exists(path, error);
     std::string old;
     if (exists) {
-        auto bytes = ReadBytes(path);
+        auto bytes = app::ReadRegularFile(path, app::kRuleFileLimit);
         if (!bytes) return false;
         old = std::move(*bytes);
     }

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/TextFileReader.h"
 #include "batch/BatchRule.h"
 
 namespace feldwerk::batch {
@@ -33,8 +34,10 @@ struct RuleFileEntry {
 // The rule lines of the file in file order (empty and comment lines left
 // out), each already split; the runner executes them in turn and stops at the
 // first one whose parsed.error is set. nullopt when the file is missing, not
-// a regular file or cannot be read.
-std::optional<std::vector<RuleFileEntry>> ReadRuleFile(const std::filesystem::path& path);
+// a regular file, larger than app::kRuleFileLimit or cannot be read; then
+// *failure (when given) says which.
+std::optional<std::vector<RuleFileEntry>> ReadRuleFile(const std::filesystem::path& path,
+                                                       app::FileReadFailure* failure = nullptr);
 
 // Replaces the file with the comment block followed by the rule line.
 // Returns false when the file cannot be written (the old file then stays).
@@ -44,7 +47,8 @@ bool WriteNewRuleFile(const std::filesystem::path& path, std::string_view ruleLi
 // it is missing). A last line without its line end gets one first, so the
 // rule never joins it. The file stays in its encoding; when it is
 // Windows-1252 and the rule needs a character that encoding lacks, the whole
-// file is rewritten in UTF-8. Returns false when it cannot be written.
+// file is rewritten in UTF-8. Returns false when it cannot be written, or
+// when what stands under its name cannot be read as a rule file.
 bool AppendRuleLine(const std::filesystem::path& path, std::string_view ruleLine);
 
 }  // namespace feldwerk::batch

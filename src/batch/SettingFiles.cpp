@@ -1,25 +1,19 @@
 #include "batch/SettingFiles.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
-#include "app/TextDecoding.h"
 #include "app/TextEncoding.h"
+#include "app/TextFileReader.h"
 
 namespace feldwerk::batch {
 namespace {
 
-// The first count lines; lines the file does not have are empty.
+// The first count lines; lines the file does not have are empty, and so are
+// the lines of what is not a regular file and a line too long for a setting.
 std::vector<std::string> FirstLines(const std::filesystem::path& file, std::size_t count) {
-    std::vector<std::string> lines;
-    std::ifstream in(file, std::ios::binary);
-    if (in) {
-        const std::string bytes{std::istreambuf_iterator<char>(in),
-                                std::istreambuf_iterator<char>()};
-        if (!in.bad()) lines = app::SplitLines(app::DecodeFileText(bytes));
-    }
+    auto lines = app::ReadFirstLines(file, count, app::kSettingFileLimit)
+                     .value_or(std::vector<std::string>{});
     lines.resize(count);
     return lines;
 }

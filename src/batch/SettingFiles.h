@@ -1,7 +1,9 @@
 // The three setting files of the program folder: Batchmodus.txt (final
 // message after a batch run), Fehlsatz.txt (the "do not append missing
 // records" switch) and Speicherpfad.txt (the folders the main window starts
-// in). Reading never fails: a missing or unreadable file gives the default.
+// in). Reading never fails: a missing or unreadable file gives the default,
+// and so does anything that is not a regular file; a line that does not end
+// within the file's first app::kSettingFileLimit bytes counts as missing.
 #pragma once
 
 #include <filesystem>

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "StandIns.h"
 #include "TempFolder.h"
 #include "app/TextDecoding.h"
 
@@ -79,11 +83,43 @@ const ReadCase kReadCases[] = {
 INSTANTIATE_TEST_SUITE_P(Files, ReadRuleFileTest, ::testing::ValuesIn(kReadCases),
                          [](const auto& info) { return std::string(info.param.label); });
 
-TEST(RuleFileTest, MissingOrUnreadableFileIsNotFound) {
-    TempFolder folder;
-    EXPECT_FALSE(ReadRuleFile(folder.Path() / "Batch.cfg").has_value());
-    std::filesystem::create_directory(folder.Path() / "Ordner.cfg");
-    EXPECT_FALSE(ReadRuleFile(folder.Path() / "Ordner.cfg").has_value());
+TEST(RuleFileTest, MissingOrUnreadableFileIsNotFoundAndSaysWhy) {
+    using testing::StandIn;
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        app::FileReadFailure failure;
+    };
+    std::vector<std::unique_ptr<testing::StandInFile>> standIns;
+    const auto standIn = [&standIns](StandIn kind) {
+        return [&standIns, kind](const std::filesystem::path& p) {
+            standIns.push_back(std::make_unique<testing::StandInFile>(kind, p, "z*i*T#K\r\n"));
+        };
+    };
+    const Case cases[] = {
+        {"missing", [](const std::filesystem::path&) {}, app::FileReadFailure::Missing},
+        {"folder", standIn(StandIn::Folder), app::FileReadFailure::NotARegularFile},
+        {"pipe", standIn(StandIn::Pipe), app::FileReadFailure::NotARegularFile},
+        {"endless device", standIn(StandIn::EndlessDevice), app::FileReadFailure::NotARegularFile},
+        {"too large",
+         [](const std::filesystem::path& p) {
+             std::ofstream(p, std::ios::binary) << "z*i*T#K\r\n"
+                                                << std::string(app::kRuleFileLimit, '#');
+         },
+         app::FileReadFailure::TooLarge},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        const auto path = folder.Path() / "Batch.cfg";
+        c.make(path);
+        app::FileReadFailure failure = app::FileReadFailure::None;
+        EXPECT_FALSE(ReadRuleFile(path, &failure).has_value()) << c.name;
+        EXPECT_EQ(failure, c.failure) << c.name;
+        if (c.failure != app::FileReadFailure::Missing) {
+            EXPECT_FALSE(AppendRuleLine(path, "z*i*T#K")) << c.name << ": nothing to append to";
+        }
+        standIns.clear();
+    }
 }
 
 TEST(RuleFileTest, PathIsInTheProgramFolder) {

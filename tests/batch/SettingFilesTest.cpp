@@ -4,6 +4,9 @@
 
 #include <optional>
 
+#include "app/TextFileReader.h"
+
+#include "StandIns.h"
 #include "TempFolder.h"
 
 namespace feldwerk::batch {
@@ -41,6 +44,53 @@ TEST(SettingFilesTest, BatchmodusAndFehlsatzReadTheirWordsExactly) {
         const std::string name = c.content ? c.content : "(missing)";
         EXPECT_EQ(ReadBatchmodus(dir.Path()), c.batchMessage) << name;
         EXPECT_EQ(ReadFehlsatz(dir.Path()), c.fehlsatz) << name;
+    }
+}
+
+TEST(SettingFilesTest, WhatIsNotARegularFileCountsAsMissing) {
+    using testing::StandIn;
+    for (const StandIn kind : {StandIn::Folder, StandIn::Pipe, StandIn::EndlessDevice}) {
+        testing::TempFolder dir;
+        // A pipe would feed a waiting reader "ein" (or a folder line).
+        const testing::StandInFile batchmodus(kind, dir.Path() / kBatchmodusFile, "aus\r\n");
+        const testing::StandInFile fehlsatz(kind, dir.Path() / kFehlsatzFile, "ein\r\n");
+        const testing::StandInFile speicherpfad(kind, dir.Path() / kSpeicherpfadFile,
+                                                "\"/a\"\r\n\"/b\"\r\n");
+        const char* name = testing::StandInName(kind);
+        EXPECT_TRUE(ReadBatchmodus(dir.Path())) << name;
+        EXPECT_EQ(ReadFehlsatz(dir.Path()), 0) << name;
+        const auto folders = ReadSpeicherpfad(dir.Path());
+        EXPECT_EQ(folders.target, dir.Path().string()) << name;
+        EXPECT_EQ(folders.import, dir.Path().string()) << name;
+    }
+}
+
+TEST(SettingFilesTest, OnlyTheLinesNeededAreReadUpToTheLimit) {
+    const std::string big(app::kSettingFileLimit + 1, 'x');
+    struct Case {
+        const char* name;
+        std::string content;
+        bool batchMessage;
+        std::optional<int> fehlsatz;
+        std::string target;  // "" for the program folder
+        std::string import;
+    };
+    const Case cases[] = {
+        // A first line longer than any setting is no word: the file counts as missing.
+        {"one endless line", "ein" + big, true, 0, "", ""},
+        {"a word, then much more", "aus\r\n/b\r\n" + big, false, 0, "aus", "/b"},
+        {"second line endless", "ein\r\n\"/b\"" + big, true, 1, "ein", ""},
+    };
+    for (const auto& c : cases) {
+        testing::TempFolder dir;
+        dir.Write(kBatchmodusFile, c.content);
+        dir.Write(kFehlsatzFile, c.content);
+        dir.Write(kSpeicherpfadFile, c.content);
+        EXPECT_EQ(ReadBatchmodus(dir.Path()), c.batchMessage) << c.name;
+        EXPECT_EQ(ReadFehlsatz(dir.Path()), c.fehlsatz) << c.name;
+        const auto folders = ReadSpeicherpfad(dir.Path());
+        EXPECT_EQ(folders.target, c.target.empty() ? dir.Path().string() : c.target) << c.name;
+        EXPECT_EQ(folders.import, c.import.empty() ? dir.Path().string() : c.import) << c.name;
     }
 }
 

@@ -23,9 +23,15 @@ Batchverarbeitung::Batchverarbeitung(const app::AppContext& context, data::Sessi
 int Batchverarbeitung::Batchlauf() {
     session_.Batchlauf = 1;
     const auto path = batch::RuleFilePath(context_.programFolder);
-    const auto entries = batch::ReadRuleFile(path);
+    app::FileReadFailure failure = app::FileReadFailure::None;
+    const auto entries = batch::ReadRuleFile(path, &failure);
     if (!entries) {
         const std::string name = path.string();
+        if (failure != app::FileReadFailure::Missing) {
+            // The message says "not found" for all of these; the reason goes with it.
+            progress_ << name << ": " << app::FileReadFailureText(failure, app::kRuleFileLimit)
+                      << '\n';
+        }
         dialogs_.MsgBox(name + " wurde nicht gefunden!\r" + name + " not found!", app::kOkOnly,
                         context_.info.productName);
         throw app::ProgramExit(app::kExitFatal);

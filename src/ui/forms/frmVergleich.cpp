@@ -2,13 +2,10 @@
 
 #include "ui/forms/ControlGeometry.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "app/MessageStyle.h"
 #include "app/ProgramExit.h"
 #include "app/ProgramFolder.h"
-#include "app/TextDecoding.h"
+#include "batch/SettingFiles.h"
 #include "compare/CellWidth.h"
 #include "data/FieldInfo.h"
 #include "data/SatzzahlTabellen.h"
@@ -211,13 +208,9 @@ void frmVergleich::Form_Load() {
 }
 
 void frmVergleich::ReadFehlsatz() {
-    std::ifstream in(inputs_.context.programFolder / "Fehlsatz.txt", std::ios::binary);
-    std::string bytes;
-    if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    const auto lines = app::SplitLines(app::DecodeFileText(bytes));
-    const std::string first = lines.empty() ? std::string() : lines.front();
-    if (first == "aus" || first.empty()) fldanfuegen.SetValue(0);
-    if (first == "ein") fldanfuegen.SetValue(1);
+    if (const auto value = batch::ReadFehlsatz(inputs_.context.programFolder)) {
+        fldanfuegen.SetValue(*value);
+    }
 }
 
 void frmVergleich::ApplyLayout() {

@@ -15,6 +15,7 @@
 
 #include "../../data/PostgresServer.h"
 #include "../../data/TestDatabase.h"
+#include "StandIns.h"
 #include "TempFolder.h"
 
 namespace feldwerk::forms {
@@ -182,6 +183,33 @@ TEST(BatchverarbeitungTest, ProgressGoesToStandardErrorAndTheTableChoiceIsRememb
         << outcome.err;
     EXPECT_EQ(outcome.out.find("Regel / Rule 1: T ("), std::string::npos);
     EXPECT_EQ(p.home.Read("Speicherpfad.txt"), p.Expand("\"$H\"\r\n\"$H\"\r\n"));
+}
+
+TEST(BatchverarbeitungTest, SettingFilesThatAreNotRegularFilesCountAsMissing) {
+    BatchProcess p;
+    p.home.Write("Batch.cfg", p.Expand("$A*$B*T#Nr\r\n"));
+    // Pipes that would tell a waiting reader "no final message" and "do not append".
+    const testing::StandInFile batchmodus(testing::StandIn::Pipe, p.home.Path() / "Batchmodus.txt",
+                                          "aus\r\n");
+    const testing::StandInFile fehlsatz(testing::StandIn::Pipe, p.home.Path() / "Fehlsatz.txt",
+                                        "ein\r\n");
+    const testing::StandInFile speicherpfad(testing::StandIn::EndlessDevice,
+                                            p.home.Path() / "Speicherpfad.txt");
+    const auto outcome = p.Start();
+    EXPECT_EQ(outcome.out, Summary(1, 2, true) + kFinalMessage) << outcome.err;
+    EXPECT_EQ(outcome.exitCode, 0);
+}
+
+TEST(BatchverarbeitungTest, ARuleFileThatIsNotARegularFileIsNotFoundAndSaysWhy) {
+    BatchProcess p;
+    std::filesystem::create_directory(p.home.Path() / "Batch.cfg");
+    const auto outcome = p.Start();
+    EXPECT_EQ(
+        outcome.out,
+        p.Expand("KEMO-Feldwerk: $H/Batch.cfg wurde nicht gefunden!\n$H/Batch.cfg not found!\n"));
+    EXPECT_EQ(outcome.err,
+              p.Expand("$H/Batch.cfg: keine gewöhnliche Datei / not a regular file\n"));
+    EXPECT_EQ(outcome.exitCode, 1);
 }
 
 TEST(BatchverarbeitungTest, ExcludedFieldsAreLeftOutOnlyByTheirRule) {

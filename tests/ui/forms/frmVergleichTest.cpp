@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "StandIns.h"
 #include "VergleichFixture.h"
 #include "app/ProgramExit.h"
 
@@ -135,6 +136,18 @@ TEST_F(frmVergleichTest, FehlsatzWordsSetTheMissingRecordSwitch) {
         auto& form = f.Make();
         form.Load();
         EXPECT_EQ(form.fldanfuegen.Value(), c.checked) << (c.content ? c.content : "(none)");
+    }
+}
+
+TEST_F(frmVergleichTest, AFehlsatzThatIsNotARegularFileCountsAsMissing) {
+    for (const auto kind :
+         {testing::StandIn::Folder, testing::StandIn::Pipe, testing::StandIn::EndlessDevice}) {
+        VergleichFixture f;
+        f.BuildUsual();
+        const testing::StandInFile standIn(kind, f.dir.Path() / "Fehlsatz.txt", "ein\r\n");
+        auto& form = f.Make();
+        form.Load();
+        EXPECT_EQ(form.fldanfuegen.Value(), 0) << testing::StandInName(kind);
     }
 }
 
