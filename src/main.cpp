@@ -7,7 +7,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QUrl>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -68,9 +67,10 @@ int Run(int argc, char** argv) {
     context.info.major = FELDWERK_VERSION_MAJOR;
     context.info.minor = FELDWERK_VERSION_MINOR;
     context.info.revision = FELDWERK_VERSION_PATCH;
-    context.executableFolder = app::ExecutableFolder();
-    context.programFolder =
-        app::ResolveProgramFolder(std::getenv("FELDWERK_HOME"), context.executableFolder);
+    const auto folderSources = app::ProcessProgramFolderSources();
+    context.executableFolder = folderSources.executableFolder;
+    context.resourceFolder = app::InstalledResourceFolder();
+    context.programFolder = app::ProgramFolderAtStart(folderSources);
     data::Session session;
     app::OdbcRegistry registry;
 

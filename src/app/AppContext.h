@@ -11,8 +11,9 @@ namespace feldwerk::app {
 
 struct AppContext {
     ProgramInfo info;
-    std::filesystem::path programFolder;     // FELDWERK_HOME, else the executable's folder
+    std::filesystem::path programFolder;     // absolute; see ProgramFolder.h
     std::filesystem::path executableFolder;  // where the build puts the delivered files
+    std::filesystem::path resourceFolder;    // where an installation puts them
     std::filesystem::path helpFile;          // set during start-up
 };
 

@@ -1,8 +1,45 @@
 #include "app/ProgramFolder.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <system_error>
 
+#ifndef FELDWERK_RESOURCE_DIR
+#error "FELDWERK_RESOURCE_DIR names the installed resource folder"
+#endif
+
 namespace feldwerk::app {
+namespace {
+
+constexpr const char* kUserFolderName = "KEMO-Feldwerk";
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// The per-user configuration folder, or empty when no home is known.
+std::filesystem::path UserFolder(const ProgramFolderSources& sources) {
+    std::filesystem::path config;
+    if (std::filesystem::path(sources.xdgConfigHome).is_absolute()) {
+        config = sources.xdgConfigHome;
+    } else if (!sources.userHome.empty()) {
+        config = std::filesystem::path(sources.userHome) / ".config";
+    } else {
+        return {};
+    }
+    return config / kUserFolderName;
+}
+
+bool OwnsUserFolder(const ProgramFolderSources& sources) {
+    if (!sources.home.empty()) return false;
+    return !(sources.writable && sources.writable(sources.executableFolder)) &&
+           !UserFolder(sources).empty();
+}
+
+}  // namespace
 
 std::filesystem::path ExecutableFolder() {
     std::error_code ec;
@@ -11,18 +48,54 @@ std::filesystem::path ExecutableFolder() {
     return exe.parent_path();
 }
 
-std::filesystem::path ResolveProgramFolder(const char* home,
-                                           const std::filesystem::path& executableFolder) {
-    if (home != nullptr && *home != '\0') return std::filesystem::path(home);
-    return executableFolder;
+std::filesystem::path InstalledResourceFolder() {
+    return FELDWERK_RESOURCE_DIR;
+}
+
+ProgramFolderSources ProcessProgramFolderSources() {
+    ProgramFolderSources sources;
+    sources.home = Environment("FELDWERK_HOME");
+    sources.xdgConfigHome = Environment("XDG_CONFIG_HOME");
+    sources.userHome = Environment("HOME");
+    if (sources.userHome.empty()) {
+        const passwd* account = ::getpwuid(::getuid());
+        if (account != nullptr && account->pw_dir != nullptr) sources.userHome = account->pw_dir;
+    }
+    std::error_code ec;
+    sources.currentFolder = std::filesystem::current_path(ec);
+    sources.executableFolder = ExecutableFolder();
+    sources.writable = [](const std::filesystem::path& folder) {
+        return ::access(folder.c_str(), W_OK | X_OK) == 0;
+    };
+    return sources;
+}
+
+std::filesystem::path ResolveProgramFolder(const ProgramFolderSources& sources) {
+    // Made absolute here, once: start-up changes the current folder later.
+    if (!sources.home.empty()) return sources.currentFolder / sources.home;
+    if (OwnsUserFolder(sources)) return UserFolder(sources);
+    return sources.executableFolder;
+}
+
+std::filesystem::path ProgramFolderAtStart(const ProgramFolderSources& sources) {
+    auto folder = ResolveProgramFolder(sources);
+    if (OwnsUserFolder(sources)) {
+        std::error_code ignored;  // a folder that cannot be made shows when its files are written
+        std::filesystem::create_directories(folder, ignored);
+    }
+    return folder;
 }
 
 std::filesystem::path FindDeliveredFile(const AppContext& context,
                                         const std::filesystem::path& name) {
-    std::error_code ec;
-    auto inProgramFolder = context.programFolder / name;
-    if (std::filesystem::exists(inProgramFolder, ec)) return inProgramFolder;
-    return context.executableFolder / name;
+    for (const auto* folder :
+         {&context.programFolder, &context.executableFolder, &context.resourceFolder}) {
+        if (folder->empty()) continue;
+        std::error_code ec;
+        auto candidate = *folder / name;
+        if (std::filesystem::exists(candidate, ec)) return candidate;
+    }
+    return context.programFolder / name;
 }
 
 }  // namespace feldwerk::app

@@ -78,6 +78,25 @@ TEST(FeldwerkProcessTest, CommandLineAnswersAndExitCodes) {
     }
 }
 
+TEST(FeldwerkProcessTest, ARelativeProgramFolderIsTakenFromTheFolderTheProgramStartsIn) {
+    for (const char* home : {"prog", "./prog/", "prog/../prog"}) {
+        testing::TempFolder temp;
+        temp.Write("sys/odbcinst.ini", "");
+        temp.Write("prog/Batch.cfg", "# nur ein Kommentar\r\n");
+        temp.Write("prog/Batchmodus.txt", "aus\r\n");
+        const auto output = temp.Path() / "stdout.txt";
+        const std::string command = "cd " + Quoted(temp.Path().string()) +
+                                    " && env FELDWERK_HOME=" + Quoted(home) +
+                                    " ODBCSYSINI=" + Quoted((temp.Path() / "sys").string()) +
+                                    " ODBCINI=" + Quoted((temp.Path() / "odbc.ini").string()) +
+                                    " " + Quoted(std::string(FELDWERK_BINARY_DIR) + "/feldwerk") +
+                                    " /batch >" + Quoted(output.string()) + " 2>&1";
+        const int status = std::system(command.c_str());
+        EXPECT_EQ(temp.Read("stdout.txt"), "") << home;
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << home;
+    }
+}
+
 TEST(FeldwerkProcessTest, DataSourceIsRegisteredBeforeTheDispatch) {
     testing::TempFolder temp;
     temp.Write("sys/odbcinst.ini", "[Microsoft Access-Treiber (*.mdb)]\nDriver=/usr/lib/de.so\n");

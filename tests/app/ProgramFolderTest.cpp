@@ -2,32 +2,112 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "TempFolder.h"
 
 namespace feldwerk::app {
 namespace {
 
-TEST(ProgramFolderTest, HomeVariableWinsWhenSet) {
-    const std::filesystem::path exe = "/opt/feldwerk";
-    EXPECT_EQ(ResolveProgramFolder(nullptr, exe), exe);
-    EXPECT_EQ(ResolveProgramFolder("", exe), exe);
-    EXPECT_EQ(ResolveProgramFolder("/home/anna/kemo", exe), "/home/anna/kemo");
+TEST(ProgramFolderTest, TheProgramFolderFollowsItsRules) {
+    const std::filesystem::path cwd = "/arbeit";
+    const std::filesystem::path exe = "/opt/feldwerk/bin";
+    struct Case {
+        const char* name;
+        std::string home, xdg, userHome;
+        bool exeWritable;
+        std::filesystem::path expected;
+    };
+    const Case cases[] = {
+        {"absolute FELDWERK_HOME", "/home/anna/kemo", "/x", "/home/anna", true, "/home/anna/kemo"},
+        {"relative FELDWERK_HOME", "build/demo", "", "/home/anna", true, "/arbeit/build/demo"},
+        {"relative FELDWERK_HOME with ./", "./demo/", "", "", false, "/arbeit/./demo/"},
+        {"FELDWERK_HOME wins over a read-only executable folder", "kemo", "/x", "/home/anna", false,
+         "/arbeit/kemo"},
+        {"writable executable folder", "", "/x", "/home/anna", true, exe},
+        {"read-only executable folder, XDG_CONFIG_HOME", "", "/x/cfg", "/home/anna", false,
+         "/x/cfg/KEMO-Feldwerk"},
+        {"read-only executable folder, default config folder", "", "", "/home/anna", false,
+         "/home/anna/.config/KEMO-Feldwerk"},
+        {"a relative XDG_CONFIG_HOME counts as unset", "", "cfg", "/home/anna", false,
+         "/home/anna/.config/KEMO-Feldwerk"},
+        {"no home at all", "", "", "", false, exe},
+    };
+    for (const auto& c : cases) {
+        ProgramFolderSources sources;
+        sources.home = c.home;
+        sources.xdgConfigHome = c.xdg;
+        sources.userHome = c.userHome;
+        sources.currentFolder = cwd;
+        sources.executableFolder = exe;
+        sources.writable = [&](const std::filesystem::path& p) {
+            return p == exe && c.exeWritable;
+        };
+        EXPECT_EQ(ResolveProgramFolder(sources), c.expected) << c.name;
+    }
 }
 
-TEST(ProgramFolderTest, ExecutableFolderHoldsThisTest) {
-    EXPECT_TRUE(std::filesystem::exists(ExecutableFolder() / "test_app"));
-}
-
-TEST(ProgramFolderTest, DeliveredFileComesFromTheProgramFolderFirst) {
+TEST(ProgramFolderTest, ThePerUserFolderIsCreatedOnFirstUseAndNoOtherIs) {
     testing::TempFolder temp;
-    AppContext context;
-    context.programFolder = temp.Path() / "home";
-    context.executableFolder = temp.Path() / "bin";
-    temp.Write("bin/JetFehler.txt", "1;bin");
-    EXPECT_EQ(FindDeliveredFile(context, "JetFehler.txt"), temp.Path() / "bin/JetFehler.txt");
-    temp.Write("home/JetFehler.txt", "1;home");
-    EXPECT_EQ(FindDeliveredFile(context, "JetFehler.txt"), temp.Path() / "home/JetFehler.txt");
-    EXPECT_EQ(FindDeliveredFile(context, "Hilfe"), temp.Path() / "bin/Hilfe");
+    ProgramFolderSources sources;
+    sources.userHome = (temp.Path() / "anna").string();
+    sources.currentFolder = temp.Path();
+    sources.executableFolder = temp.Path() / "bin";
+    sources.writable = [](const std::filesystem::path&) { return false; };
+    EXPECT_EQ(ProgramFolderAtStart(sources), temp.Path() / "anna/.config/KEMO-Feldwerk");
+    EXPECT_TRUE(std::filesystem::is_directory(temp.Path() / "anna/.config/KEMO-Feldwerk"));
+    // A second start finds it there.
+    EXPECT_EQ(ProgramFolderAtStart(sources), temp.Path() / "anna/.config/KEMO-Feldwerk");
+
+    sources.home = "fehlt";
+    EXPECT_EQ(ProgramFolderAtStart(sources), temp.Path() / "fehlt");
+    EXPECT_FALSE(std::filesystem::exists(temp.Path() / "fehlt")) << "FELDWERK_HOME is not made";
+}
+
+TEST(ProgramFolderTest, TheProcessSourcesAreAbsoluteAndWriteAccessIsAsked) {
+    const auto sources = ProcessProgramFolderSources();
+    EXPECT_TRUE(sources.currentFolder.is_absolute());
+    EXPECT_TRUE(std::filesystem::exists(sources.executableFolder / "test_app"));
+    testing::TempFolder temp;
+    ASSERT_TRUE(sources.writable);
+    EXPECT_TRUE(sources.writable(temp.Path()));
+    EXPECT_FALSE(sources.writable(temp.Path() / "fehlt"));
+    EXPECT_TRUE(InstalledResourceFolder().is_absolute());
+    EXPECT_EQ(InstalledResourceFolder().filename(), "feldwerk");
+}
+
+TEST(ProgramFolderTest, DeliveredFilesComeFromTheProgramThenExecutableThenResourceFolder) {
+    struct Case {
+        const char* name;
+        std::set<std::string> holders;  // the folders that hold the file
+        std::string found;              // the folder it is taken from
+    };
+    const Case cases[] = {
+        {"everywhere", {"home", "bin", "share"}, "home"},
+        {"not in the program folder", {"bin", "share"}, "bin"},
+        {"installed only", {"share"}, "share"},
+        {"program and resource folder", {"home", "share"}, "home"},
+        {"nowhere: the program folder's path", {}, "home"},
+    };
+    for (const auto& name : {"JetFehler.txt", "Hilfe"}) {
+        for (const auto& c : cases) {
+            testing::TempFolder temp;
+            AppContext context;
+            context.programFolder = temp.Path() / "home";
+            context.executableFolder = temp.Path() / "bin";
+            context.resourceFolder = temp.Path() / "share";
+            for (const auto& holder : c.holders) {
+                if (std::string(name) == "Hilfe") {
+                    std::filesystem::create_directories(temp.Path() / holder / name);
+                } else {
+                    temp.Write(std::filesystem::path(holder) / name, "1;" + holder);
+                }
+            }
+            EXPECT_EQ(FindDeliveredFile(context, name), temp.Path() / c.found / name)
+                << name << ": " << c.name;
+        }
+    }
 }
 
 }  // namespace
