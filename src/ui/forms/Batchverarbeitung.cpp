@@ -4,6 +4,7 @@
 
 #include "app/MessageStyle.h"
 #include "app/ProgramExit.h"
+#include "app/SameDatabase.h"
 #include "batch/RuleFile.h"
 #include "batch/SettingFiles.h"
 #include "ui/forms/RecordNumber.h"
@@ -92,7 +93,7 @@ bool Batchverarbeitung::RunRule(int number, const batch::BatchRule& rule) {
     main.Load();
     main.Zieldatenbank.SetText(rule.targetPath);
     main.Importdatenbank.SetText(rule.importPath);
-    if (rule.targetPath == rule.importPath) {
+    if (app::SameDatabase(rule.targetPath, rule.importPath)) {
         const int answer = dialogs_.MsgBox(
             "Warnung! Ziel- und Importdatenbank sind identisch! Fortfahren?\r"
             "Danger! Target- and Importdatabase are the same! Continue?",

@@ -5,6 +5,7 @@
 
 #include "app/MessageStyle.h"
 #include "app/ProgramExit.h"
+#include "app/SameDatabase.h"
 #include "batch/SettingFiles.h"
 
 namespace feldwerk::forms {
@@ -233,7 +234,8 @@ void frmMain::Tables_Click() {
             app::kForeground, title);
         return;
     }
-    if (Zieldatenbank.Text() == Importdatenbank.Text() && session_.Befehlszeile.empty()) {
+    if (app::SameDatabase(Zieldatenbank.Text(), Importdatenbank.Text()) &&
+        session_.Befehlszeile.empty()) {
         dialogs_.MsgBox(
             "Warnung! Ziel- und Importdatenbank sind identisch! / Danger! Target- and "
             "Importdatabase are the same!",

@@ -135,6 +135,14 @@ TEST(BatchverarbeitungTest, RunsTheRulesOfTheFileAsAProcess) {
              kTitle + ": Programm beendet / Programm stopped\n" + Summary(1, 0, false) +
              "Nicht beendete Regeln / Rules not finished: 1\n",
          1, kUntouchedA, kUntouchedB},
+        {"the same file under another spelling is asked about as well",
+         std::vector<std::string>{"$A*$H/./a.sqlite*T#Nr", "$A*$B*T#Nr"}, std::nullopt,
+         kTitle +
+             ": Warnung! Ziel- und Importdatenbank sind identisch! Fortfahren?\nDanger! Target- "
+             "and Importdatabase are the same! Continue?\n" +
+             kTitle + ": Programm beendet / Programm stopped\n" + Summary(1, 0, false) +
+             "Nicht beendete Regeln / Rules not finished: 1\n",
+         1, kUntouchedA, kUntouchedB},
         {"Batchmodus.txt aus: no final message", std::vector<std::string>{"$A*$B*T#Nr"}, "aus\r\n",
          Summary(1, 2, true), 0, both, kUntouchedB},
         {"a malformed third line: the rules before it have run",
