@@ -73,6 +73,19 @@ std::vector<std::string> SplitExcludedNames(std::string_view line, RuleError* er
     return names;
 }
 
+// C0 controls and DEL as bytes, C1 controls in their UTF-8 form (C2 80..9F).
+bool HasControlCharacter(std::string_view line) {
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(line[i]);
+        if (byte < 0x20 || byte == 0x7F) return true;
+        if (byte == 0xC2 && i + 1 < line.size()) {
+            const auto next = static_cast<unsigned char>(line[i + 1]);
+            if (next >= 0x80 && next <= 0x9F) return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 LineKind ClassifyLine(std::string_view line) {
@@ -82,6 +95,7 @@ LineKind ClassifyLine(std::string_view line) {
 }
 
 RuleLineResult ParseRuleLine(std::string_view line) {
+    if (HasControlCharacter(line)) return Fail(RuleError::ControlCharacter);
     const std::size_t p1 = line.find('*');
     if (p1 == npos) return Fail(RuleError::MissingMark);
     if (p1 == 0) return Fail(RuleError::EmptyTarget);

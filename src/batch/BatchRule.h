@@ -42,6 +42,7 @@ enum class RuleError {
     MisplacedMark,      // a "§" before the last "#": the key part cannot be cut
     TooManyKeyNames,
     TooManyExcludedNames,
+    ControlCharacter,  // a NUL, a tab or any other control character: no name or path holds one
 };
 
 struct RuleLineResult {
@@ -51,7 +52,10 @@ struct RuleLineResult {
 };
 
 // Splits a rule line (UTF-8, without its line end). Nothing is trimmed; every
-// character belongs to the field it stands in. Never throws.
+// character belongs to the field it stands in. A line holding a control
+// character (U+0000..U+001F, U+007F..U+009F) is refused as a whole, because
+// a path would be cut at a NUL and named differently than it reads. Never
+// throws.
 RuleLineResult ParseRuleLine(std::string_view line);
 
 // The database text a rule names: a file path as it is; an "odbc:" text

@@ -10,6 +10,27 @@
 #include "ui/forms/RecordNumber.h"
 
 namespace feldwerk::forms {
+namespace {
+
+// A line of the rule file as the progress stream shows it: control
+// characters as \xNN, so that none reaches the terminal.
+std::string ShownLine(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string shown;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            shown += "\\x";
+            shown += kHex[byte >> 4];
+            shown += kHex[byte & 0xF];
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+}  // namespace
 
 Batchverarbeitung::Batchverarbeitung(const app::AppContext& context, data::Session& session,
                                      app::Dialogs& dialogs, BatchWindows windows,
@@ -44,7 +65,7 @@ int Batchverarbeitung::Batchlauf() {
         for (const auto& entry : *entries) {
             if (!entry.parsed.Ok()) {
                 progress_ << path.filename().string() << ", Zeile / line " << entry.lineNumber
-                          << ": " << entry.text << '\n';
+                          << ": " << ShownLine(entry.text) << '\n';
                 ErrorInRuleFile();
             }
             ++number;

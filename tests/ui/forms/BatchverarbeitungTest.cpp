@@ -151,6 +151,10 @@ TEST(BatchverarbeitungTest, RunsTheRulesOfTheFileAsAProcess) {
          Summary(1, 2, true) + Summary(2, 1, true) +
              "KEMO-Feldwerk: Fehler in Batchdatei / Error in Batchfile\n",
          1, both, both},
+        {"a NUL in a path makes the line malformed instead of cutting the path",
+         std::vector<std::string>{"$A" + std::string(1, '\0') + ".bak*$B*T#Nr", "$A*$B*T#Nr"},
+         std::nullopt, "KEMO-Feldwerk: Fehler in Batchdatei / Error in Batchfile\n", 1, kUntouchedA,
+         kUntouchedB},
         {"a table the target lacks is named and the next rule runs",
          std::vector<std::string>{"$A*$B*Fehlt#Nr", "$A*$B*T#Nr"}, std::nullopt,
          kTitle +
