@@ -86,7 +86,62 @@ bool HasControlCharacter(std::string_view line) {
     return false;
 }
 
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// Where the key "pwd" or "password" (any letter case) starts at `at` as a key
+// of a connection text, the position of its "="; npos otherwise.
+std::size_t PasswordKeyEnd(std::string_view line, std::size_t at) {
+    std::size_t before = at;
+    while (before > 0 && IsBlank(line[before - 1])) --before;
+    if (before > 0 && std::string_view(";:*").find(line[before - 1]) == npos) return npos;
+    for (std::string_view key : {"password", "pwd"}) {
+        if (line.size() - at < key.size()) continue;
+        bool match = true;
+        for (std::size_t k = 0; k < key.size() && match; ++k) {
+            match = std::tolower(static_cast<unsigned char>(line[at + k])) == key[k];
+        }
+        if (!match) continue;
+        std::size_t eq = at + key.size();
+        while (eq < line.size() && IsBlank(line[eq])) ++eq;
+        if (eq < line.size() && line[eq] == '=') return eq;
+    }
+    return npos;
+}
+
 }  // namespace
+
+std::string ShownRuleLine(std::string_view line) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string shown;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        const std::size_t eq = PasswordKeyEnd(line, i);
+        if (eq != npos) {
+            shown.append(line.substr(i, eq + 1 - i)).append("***");
+            // The value ends at the next ";" or "*" outside braces.
+            bool braced = false;
+            i = eq + 1;
+            while (i < line.size() && (braced || (line[i] != ';' && line[i] != '*'))) {
+                if (line[i] == '{') braced = true;
+                if (line[i] == '}') braced = false;
+                ++i;
+            }
+            continue;
+        }
+        const auto byte = static_cast<unsigned char>(line[i]);
+        if (byte < 0x20 || byte == 0x7F) {
+            shown += "\\x";
+            shown += kHex[byte >> 4];
+            shown += kHex[byte & 0xF];
+        } else {
+            shown += line[i];
+        }
+        ++i;
+    }
+    return shown;
+}
 
 LineKind ClassifyLine(std::string_view line) {
     if (line.empty()) return LineKind::Empty;

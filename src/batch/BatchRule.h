@@ -62,6 +62,12 @@ RuleLineResult ParseRuleLine(std::string_view line);
 // without any PWD or PASSWORD part, because no password is written to a file.
 std::string RulePathText(std::string_view databaseText);
 
+// A rule file line as it may be shown (a malformed one, on the progress
+// stream): the value of every PWD or PASSWORD key as "***", whatever else
+// the line holds, and every control character as \xNN, so that neither a
+// password nor a terminal command gets out.
+std::string ShownRuleLine(std::string_view line);
+
 enum class ComposeError {
     None,
     NoKeyField,      // a rule needs at least one key field

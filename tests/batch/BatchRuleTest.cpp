@@ -159,6 +159,21 @@ TEST(BatchRuleTest, RulePathTextDropsEveryPasswordOfAServerDatabase) {
     for (const auto& [text, expected] : cases) EXPECT_EQ(RulePathText(text), expected) << text;
 }
 
+TEST(BatchRuleTest, AShownLineHoldsNoPasswordAndNoControlCharacter) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/d/z.mdb*/d/i.mdb*T", "/d/z.mdb*/d/i.mdb*T"},
+        {"odbc:DSN=x;PWD=geheim*odbc:DSN=y;pwd=g2*T", "odbc:DSN=x;PWD=****odbc:DSN=y;pwd=****T"},
+        {"odbc:PWD=geheim;DSN=x*i*T", "odbc:PWD=***;DSN=x*i*T"},
+        {"odbc:DSN=x; Password = {ge;he*im}*i*T", "odbc:DSN=x; Password =****i*T"},
+        {" odbc:DSN=x;PWD=geheim", " odbc:DSN=x;PWD=***"},
+        {"odbc:DSN=x;PWD=", "odbc:DSN=x;PWD=***"},
+        {"/d/pwd=1.mdb*i*T", "/d/pwd=1.mdb*i*T"},
+        {"odbc:DSN=x;UIDPWD=1", "odbc:DSN=x;UIDPWD=1"},
+        {std::string("/d/z.mdb\0.bak\x1B[2J\t*i*T", 22), "/d/z.mdb\\x00.bak\\x1B[2J\\x09*i*T"},
+    };
+    for (const auto& [line, shown] : cases) EXPECT_EQ(ShownRuleLine(line), shown) << line;
+}
+
 struct ComposeCase {
     const char* label;
     std::string target;

@@ -10,28 +10,6 @@
 #include "ui/forms/RecordNumber.h"
 
 namespace feldwerk::forms {
-namespace {
-
-// A line of the rule file as the progress stream shows it: control
-// characters as \xNN, so that none reaches the terminal.
-std::string ShownLine(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string shown;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            shown += "\\x";
-            shown += kHex[byte >> 4];
-            shown += kHex[byte & 0xF];
-        } else {
-            shown += c;
-        }
-    }
-    return shown;
-}
-
-}  // namespace
-
 Batchverarbeitung::Batchverarbeitung(const app::AppContext& context, data::Session& session,
                                      app::Dialogs& dialogs, BatchWindows windows,
                                      std::ostream& summary, std::ostream& progress)
@@ -65,7 +43,7 @@ int Batchverarbeitung::Batchlauf() {
         for (const auto& entry : *entries) {
             if (!entry.parsed.Ok()) {
                 progress_ << path.filename().string() << ", Zeile / line " << entry.lineNumber
-                          << ": " << ShownLine(entry.text) << '\n';
+                          << ": " << batch::ShownRuleLine(entry.text) << '\n';
                 ErrorInRuleFile();
             }
             ++number;
@@ -108,8 +86,10 @@ int Batchverarbeitung::Batchlauf() {
 }
 
 bool Batchverarbeitung::RunRule(int number, const batch::BatchRule& rule) {
-    progress_ << "Regel / Rule " << number << ": " << rule.table << " (" << rule.targetPath
-              << " <- " << rule.importPath << ")\n";
+    // A server database's text may hold its password, which nothing shows.
+    const std::string target = batch::RulePathText(rule.targetPath);
+    progress_ << "Regel / Rule " << number << ": " << rule.table << " (" << target << " <- "
+              << batch::RulePathText(rule.importPath) << ")\n";
     frmMain& main = windows_.main;
     main.Load();
     main.Zieldatenbank.SetText(rule.targetPath);
@@ -135,10 +115,10 @@ bool Batchverarbeitung::RunRule(int number, const batch::BatchRule& rule) {
     tables.List1.SetText(rule.table);
     if (tables.List1.Text() != rule.table) {
         // Choosing would only complain that nothing is selected; name the table instead.
-        dialogs_.MsgBox("Die Tabelle " + rule.table + " ist in der Zieldatenbank " +
-                            rule.targetPath + " nicht vorhanden! Regel " + std::to_string(number) +
+        dialogs_.MsgBox("Die Tabelle " + rule.table + " ist in der Zieldatenbank " + target +
+                            " nicht vorhanden! Regel " + std::to_string(number) +
                             " wird übergangen.\rThe table " + rule.table +
-                            " is not in the target database " + rule.targetPath + "! Rule " +
+                            " is not in the target database " + target + "! Rule " +
                             std::to_string(number) + " is skipped.",
                         app::kExclamation, main.Caption());
         UnloadWindows();

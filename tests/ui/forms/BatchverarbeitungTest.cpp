@@ -224,6 +224,32 @@ TEST(BatchverarbeitungTest, ARuleFileThatIsNotARegularFileIsNotFoundAndSaysWhy) 
     EXPECT_EQ(outcome.exitCode, 1);
 }
 
+TEST(BatchverarbeitungTest, NoOutputHoldsAPasswordOfTheRuleFile) {
+    struct Case {
+        const char* name;
+        std::string rules;
+        std::string shown;  // a line that stands on the standard error
+    };
+    const Case cases[] = {
+        {"a rule's progress line",
+         "odbc:DSN=fehlt;PWD=geheim1*odbc:DSN=fehlt2;Password={ge;heim2}*T#Nr\r\n",
+         "Regel / Rule 1: T (odbc:DSN=fehlt <- odbc:DSN=fehlt2)\n"},
+        {"a malformed line", "odbc:DSN=fehlt;PWD=geheim1*T\r\n",
+         "Batch.cfg, Zeile / line 1: odbc:DSN=fehlt;PWD=****T\n"},
+    };
+    for (const auto& c : cases) {
+        BatchProcess p;
+        p.home.Write("Batch.cfg", c.rules);
+        const auto outcome = p.Start();
+        EXPECT_NE(outcome.err.find(c.shown), std::string::npos) << c.name << "\n" << outcome.err;
+        for (const char* secret : {"geheim1", "heim2"}) {
+            EXPECT_EQ(outcome.out.find(secret), std::string::npos) << c.name << "\n" << outcome.out;
+            EXPECT_EQ(outcome.err.find(secret), std::string::npos) << c.name << "\n" << outcome.err;
+        }
+        EXPECT_EQ(outcome.exitCode, 1) << c.name;
+    }
+}
+
 TEST(BatchverarbeitungTest, ExcludedFieldsAreLeftOutOnlyByTheirRule) {
     BatchProcess p;
     p.home.Write("Batch.cfg", p.Expand("$A*$B*T#Nr§Menge\r\n$A*$B*T#Nr\r\n"));
