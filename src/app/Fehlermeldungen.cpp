@@ -97,7 +97,12 @@ void Fehlermeldungen::CommonEnding() {
 void Fehlermeldungen::Fehlerauswertung(const ErrorInfo& pending) {
     for (const auto& fixed : kFixed) {
         if (fixed.number != pending.number) continue;
-        dialogs_.MsgBox(fixed.text, kForeground + kCritical, Caption());
+        std::string text(fixed.text);
+        // The format text alone would not say which file it is, nor what it is instead.
+        if (fixed.number == data::errc::kNotADatabase && !pending.description.empty()) {
+            text += "\r" + pending.description;
+        }
+        dialogs_.MsgBox(text, kForeground + kCritical, Caption());
         switch (fixed.then) {
             case Then::CommonEnding:
                 CommonEnding();

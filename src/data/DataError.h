@@ -22,6 +22,7 @@ inline constexpr long kSyntax = -2147217900;
 inline constexpr long kNoCurrentRecord = 3021;
 inline constexpr long kDuplicateKey = 3022;
 inline constexpr long kEncrypted = 3031;
+inline constexpr long kDamaged = 3049;
 inline constexpr long kObjectClosed = 3704;
 inline constexpr long kObjectOpen = 3705;
 inline constexpr long kItemNotFound = 3265;

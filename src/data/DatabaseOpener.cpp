@@ -28,9 +28,20 @@ std::unique_ptr<EngineConnection> OpenDatabase(const OpenRequest& request) {
     struct stat st {};
     if (path.empty() || ::stat(path.c_str(), &st) != 0)
         throw DataError(errc::kCannotOpen, CannotOpen(path));
+    // What the file is, when it is none of the databases: the message says so.
+    if (S_ISDIR(st.st_mode)) {
+        throw DataError(errc::kNotADatabase, "'" + path + "' ist ein Ordner, keine Datenbank / '" +
+                                                 path + "' is a folder, not a database");
+    }
     if (!S_ISREG(st.st_mode)) {
         throw DataError(errc::kNotADatabase,
-                        "'" + path + "' ist keine Datenbankdatei / is not a database file");
+                        "'" + path + "' ist keine gewöhnliche Datei, keine Datenbank / '" + path +
+                            "' is not a regular file, not a database");
+    }
+    if (st.st_size == 0) {
+        throw DataError(errc::kNotADatabase, "'" + path +
+                                                 "' ist leer (0 Bytes), keine Datenbank / '" +
+                                                 path + "' is empty (0 bytes), not a database");
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) throw DataError(errc::kCannotOpen, CannotOpen(path));
@@ -44,9 +55,9 @@ std::unique_ptr<EngineConnection> OpenDatabase(const OpenRequest& request) {
         (h.substr(4, 15) == "Standard Jet DB" || h.substr(4, 15) == "Standard ACE DB")) {
         return OpenJetDatabase(request);
     }
-    throw DataError(errc::kNotADatabase, "'" + path +
-                                             "' ist keine Datenbank, die gelesen werden kann / is "
-                                             "not a database that can be read");
+    throw DataError(errc::kNotADatabase,
+                    "'" + path + "' ist weder eine SQLite- noch eine Access-Datenbank / '" + path +
+                        "' is neither a SQLite nor an Access database");
 }
 
 }  // namespace feldwerk::data

@@ -35,6 +35,18 @@ bool IsSystem(const MdbCatalogEntry& entry) {
                                             " / The table or query '" + name + "' was not found");
 }
 
+// libmdb skips a catalogue row it cannot decode, and says so only on the
+// standard error. The catalogue table's own row count shows the loss.
+bool CatalogueIsWhole(MdbHandle& mdb) {
+    MdbCatalogEntry entry{};
+    entry.mdb = &mdb;
+    g_strlcpy(entry.object_name, "MSysObjects", sizeof entry.object_name);
+    entry.object_type = MDB_TABLE;
+    entry.table_pg = 2;
+    MdbTablePtr table(mdb_read_table(&entry));
+    return table && mdb.catalog && table->num_rows <= mdb.catalog->len;
+}
+
 }  // namespace
 
 JetConnection::JetConnection(MdbHandlePtr mdb, JetHeader header)
@@ -77,6 +89,13 @@ std::shared_ptr<JetTable> JetConnection::Table(const std::string& name) {
         if (entry->object_type == MDB_LINKED_TABLE) {
             NoSuchTable(name, " (verknüpfte Tabellen werden nicht gelesen)");
         }
+    }
+    if (!CatalogueIsWhole(*mdb_)) {
+        throw DataError(errc::kDamaged,
+                        "Der Katalog der Datenbank ist beschädigt; die Tabelle '" + name +
+                            "' wurde in seinem lesbaren Teil nicht gefunden / The database's "
+                            "catalogue is damaged; the table '" +
+                            name + "' was not found in the part that can be read");
     }
     NoSuchTable(name);
 }

@@ -25,7 +25,9 @@ class JetConnection final : public EngineConnection {
     // linked tables "LINK", saved select queries "VIEW"; in catalogue order.
     std::vector<TableEntry> Tables() override;
     // Select and Count; Insert throws 3027, an unknown table 3078, a table
-    // that cannot be read here (query, link) 3078 with its reason.
+    // that cannot be read here (query, link) 3078 with its reason. A table
+    // not found in a catalogue of which libmdb could not read every row
+    // throws 3049 (damaged database) instead: it may be in the part lost.
     std::unique_ptr<Cursor> Execute(const sql::Statement& statement) override;
     bool ReadOnly() const override { return true; }
     std::string VersionText() const override;

@@ -14,17 +14,6 @@ using testing::ConnectionFor;
 using testing::RunSql;
 using testing::TempFolder;
 
-long OpenError(const std::string& connectionString) {
-    Connection c;
-    c.SetConnectionString(connectionString);
-    try {
-        c.Open();
-    } catch (const DataError& e) {
-        return e.Number();
-    }
-    return 0;
-}
-
 void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
@@ -50,14 +39,28 @@ TEST(ConnectionTest, OpeningRefusesWhatIsNoDatabaseWithItsNumber) {
     struct Case {
         std::string file;
         long number;
+        std::string says;  // part of the description
     } cases[] = {
-        {dir.File("fehlt.sqlite"), errc::kCannotOpen},
-        {dir.File("leer.mdb"), errc::kNotADatabase},
-        {dir.File("text.sqlite"), errc::kNotADatabase},
-        {dir.File("damaged.db"), errc::kNotADatabase},
-        {dir.File("ordner.mdb"), errc::kNotADatabase},
+        {dir.File("fehlt.sqlite"), errc::kCannotOpen, "kann nicht geöffnet werden"},
+        {dir.File("leer.mdb"), errc::kNotADatabase, "ist leer (0 Bytes), keine Datenbank"},
+        {dir.File("text.sqlite"), errc::kNotADatabase,
+         "ist weder eine SQLite- noch eine Access-Datenbank"},
+        {dir.File("damaged.db"), errc::kNotADatabase, ""},
+        {dir.File("ordner.mdb"), errc::kNotADatabase, "ist ein Ordner, keine Datenbank"},
+        {"/dev/null", errc::kNotADatabase, "ist keine gewöhnliche Datei"},
     };
-    for (const auto& c : cases) EXPECT_EQ(OpenError(ConnectionFor(c.file)), c.number) << c.file;
+    for (const auto& c : cases) {
+        Connection connection;
+        connection.SetConnectionString(ConnectionFor(c.file));
+        try {
+            connection.Open();
+            ADD_FAILURE() << c.file << " opened";
+        } catch (const DataError& e) {
+            EXPECT_EQ(e.Number(), c.number) << c.file;
+            EXPECT_NE(e.Description().find(c.says), std::string::npos) << e.Description();
+            EXPECT_NE(e.Description().find(c.file), std::string::npos) << e.Description();
+        }
+    }
     // A missing file is never created.
     EXPECT_FALSE(std::filesystem::exists(dir.File("fehlt.sqlite")));
 }

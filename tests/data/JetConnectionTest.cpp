@@ -11,6 +11,7 @@
 #include "data/ConnectionString.h"
 #include "data/DataError.h"
 #include "data/Recordset.h"
+#include "data/ValueText.h"
 
 namespace feldwerk::data {
 namespace {
@@ -86,6 +87,47 @@ TEST(JetConnectionTest, RefusesWritesAndListsTables) {
         }
     }
     EXPECT_EQ(umsaetze, 1u);
+}
+
+TEST(JetConnectionTest, ATableLostWithADamagedCatalogueIsNotCalledMissing) {
+    const std::string sample = JetSample("nwind.mdb");
+    if (sample.empty()) GTEST_SKIP() << "shared Access sample absent: nwind.mdb";
+    testing::JetScratch scratch;
+    const std::string damaged = scratch.Copy(sample, "kaputt.mdb");
+    testing::DamageCatalogueRows(damaged, 2);
+    const auto errorOf = [](const std::string& file, const std::string& table) {
+        Connection con;
+        con.Open(BuildConnectionString(file, FolderOf(file), ""));
+        Recordset rs;
+        return ErrorOf([&] { rs.Open("[" + table + "]", &con, kOpenDynamic, kLockOptimistic, 0); });
+    };
+    struct Case {
+        const std::string* file;
+        const char* table;
+        long error;
+    };
+    const Case cases[] = {
+        {&sample, "Orders", 0},
+        {&sample, "Fehlt", errc::kNoSuchTable},
+        {&damaged, "Orders", errc::kDamaged},
+        {&damaged, "Fehlt", errc::kDamaged},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(errorOf(*c.file, c.table), c.error) << *c.file << " " << c.table;
+    }
+    // What the damaged catalogue still lists opens as before.
+    Connection con;
+    con.Open(BuildConnectionString(damaged, FolderOf(damaged), ""));
+    auto schema = con.OpenSchema(kSchemaTables);
+    std::size_t listed = 0;
+    for (; !schema->Eof(); schema->MoveNext()) {
+        auto& fields = schema->GetFields();
+        if (fields.Item("TABLE_TYPE").GetValue() != Value::Text("TABLE")) continue;
+        const std::string name = ToText(fields.Item("TABLE_NAME").GetValue());
+        ++listed;
+        EXPECT_EQ(errorOf(damaged, name), 0) << name;
+    }
+    EXPECT_GT(listed, 0u);
 }
 
 TEST(JetConnectionTest, APasswordProtectedFilePromptsThroughTheRefusal) {

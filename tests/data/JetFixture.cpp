@@ -93,4 +93,22 @@ void MarkEncrypted(const std::string& path) {
     XorAt(path, kKeyOffset, {0x5a, 0x13, 0x00, 0x00});
 }
 
+void DamageCatalogueRows(const std::string& path, std::size_t which) {
+    auto bytes = ReadAll(path);
+    const std::size_t page = bytes.at(0x14) == 0 ? 2048 : 4096;
+    std::size_t seen = 0;
+    for (std::size_t at = 0; at + page <= bytes.size(); at += page) {
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+        const std::uint32_t owner = p[4] | (p[5] << 8) | (p[6] << 16) | (std::uint32_t{p[7]} << 24);
+        if (p[0] != 0x01 || owner != 2 || seen++ != which) continue;
+        // Noise after the page head and row count: the row table and the rows.
+        std::mt19937 noise(20240601);
+        for (std::size_t i = 14; i < page; ++i) bytes[at + i] = static_cast<char>(noise());
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return;
+    }
+    throw std::runtime_error("no such catalogue page in " + path);
+}
+
 }  // namespace feldwerk::data::testing

@@ -45,4 +45,9 @@ void WriteJetPassword(const std::string& path, std::string_view utf8Password);
 // Gives an ACE file a non-zero page encoding key, the mark of an encrypted file.
 void MarkEncrypted(const std::string& path);
 
+// Fills the which-th data page of the catalogue table (counted from 0) with
+// noise after its row count, so that libmdb skips the rows it cannot decode
+// there and still opens the file.
+void DamageCatalogueRows(const std::string& path, std::size_t which);
+
 }  // namespace feldwerk::data::testing

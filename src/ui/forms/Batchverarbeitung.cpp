@@ -108,7 +108,8 @@ bool Batchverarbeitung::RunRule(int number, const batch::BatchRule& rule) {
     main.Tables.Press();
 
     frmTabellen& tables = windows_.tables;
-    if (!tables.Loaded()) {
+    if (!tables.Loaded() || !tables.Listed()) {
+        // The error translation has reported why the databases could not be listed.
         UnloadWindows();
         return false;
     }

@@ -98,6 +98,7 @@ void frmTabellen::CloseAll() {
 }
 
 void frmTabellen::tabellenliste() {
+    listed_ = false;
     List1.Clear();
     std::string password;
     const std::string ziel = main_.Zieldatenbank.Text();
@@ -122,6 +123,7 @@ void frmTabellen::tabellenliste() {
                 catalogue->MoveNext();
             }
             catalogue->Close();
+            listed_ = true;
             return;
         } catch (const data::DataError& error) {
             if (error.Number() != data::errc::kPasswordRefused) {

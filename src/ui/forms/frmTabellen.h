@@ -38,6 +38,10 @@ class frmTabellen : public Form {
     void Hide() { SetVisible(false); }
     // Closes record sets and connections and shows the main window.
     void Unload();
+    // True when the last listing opened both databases and read the
+    // catalogue to its end; false after an error the translation let the
+    // program go on from, which it has already reported.
+    bool Listed() const noexcept { return listed_; }
 
     // Shows the comparison window after a successful choice; unset: nothing.
     std::function<void()> showComparison;
@@ -72,6 +76,7 @@ class frmTabellen : public Form {
     frmMain& main_;
     ErrorReport fehlerauswertung_;
     bool loading_ = false;
+    bool listed_ = false;
 };
 
 }  // namespace feldwerk::forms

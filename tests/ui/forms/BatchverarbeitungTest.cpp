@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../../data/JetFixture.h"
 #include "../../data/PostgresServer.h"
 #include "../../data/TestDatabase.h"
 #include "StandIns.h"
@@ -247,6 +248,70 @@ TEST(BatchverarbeitungTest, NoOutputHoldsAPasswordOfTheRuleFile) {
             EXPECT_EQ(outcome.err.find(secret), std::string::npos) << c.name << "\n" << outcome.err;
         }
         EXPECT_EQ(outcome.exitCode, 1) << c.name;
+    }
+}
+
+TEST(BatchverarbeitungTest, ADatabaseThatCannotBeReadIsNamedForWhatItIs) {
+    const std::string ace = data::testing::JetSample("ASampleDatabase.accdb");
+    const std::string nwind = data::testing::JetSample("nwind.mdb");
+    if (ace.empty() || nwind.empty()) GTEST_SKIP() << "shared Access samples absent";
+    const std::string next = Summary(2, 2, true);
+    struct Case {
+        const char* name;
+        std::string import;  // $H/...; made below
+        std::string table;
+        std::string out;  // before the second rule's summary; "" when it does not run
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"an encrypted import: its message, then the next rule", "$H/geheim.accdb", "T",
+         kTitle +
+             ": Fehler 3031\nBedeutung: Verschlüsselte Access-Dateien können nicht gelesen "
+             "werden; entschlüsseln Sie die Datei in Access / Encrypted Access files cannot be "
+             "read; decrypt the file in Access\n" +
+             Summary(1, 0, false),
+         1},
+        {"a damaged import catalogue: damaged, not missing", "$H/kaputt.mdb", "Orders",
+         kTitle +
+             ": Fehler 3049\nBedeutung: Die Datenbank ist beschädigt; reparieren Sie sie in "
+             "Access / The database is damaged; repair it in Access\n" +
+             "Regel / Rule 1: Orders, 0 Sätze abgeglichen / records reconciled, abgebrochen / "
+             "stopped\n",
+         1},
+        {"a folder", "$H/ordner.mdb", "T",
+         kTitle +
+             ": Unbekanntes Datenbankformat / Unrecognized database format\n'$H/ordner.mdb' ist "
+             "ein Ordner, keine Datenbank / '$H/ordner.mdb' is a folder, not a database\n" +
+             Summary(1, 0, false) + "Nicht beendete Regeln / Rules not finished: 1\n",
+         1},
+        {"an empty file", "$H/leer.mdb", "T",
+         kTitle +
+             ": Unbekanntes Datenbankformat / Unrecognized database format\n'$H/leer.mdb' ist "
+             "leer (0 Bytes), keine Datenbank / '$H/leer.mdb' is empty (0 bytes), not a "
+             "database\n" +
+             Summary(1, 0, false) + "Nicht beendete Regeln / Rules not finished: 1\n",
+         1},
+    };
+    for (const auto& c : cases) {
+        BatchProcess p;
+        testing::RunSql(p.home.File("orders.sqlite"), "CREATE TABLE Orders (OrderID INTEGER);");
+        std::filesystem::copy_file(ace, p.home.Path() / "geheim.accdb");
+        data::testing::MarkEncrypted(p.home.File("geheim.accdb"));
+        std::filesystem::copy_file(nwind, p.home.Path() / "kaputt.mdb");
+        data::testing::DamageCatalogueRows(p.home.File("kaputt.mdb"), 2);
+        std::filesystem::create_directory(p.home.Path() / "ordner.mdb");
+        p.home.Write("leer.mdb", "");
+        const std::string target = c.table == "Orders" ? "$H/orders.sqlite" : "$A";
+        p.home.Write("Batch.cfg",
+                     p.Expand(target + "*" + c.import + "*" + c.table + "#Nr\r\n$A*$B*T#Nr\r\n"));
+        const auto outcome = p.Start();
+        const bool nextRuns = c.out.find("Nicht beendete") == std::string::npos;
+        const std::string expected =
+            nextRuns
+                ? c.out + next + kFinalMessage + "Nicht beendete Regeln / Rules not finished: 1\n"
+                : c.out;
+        EXPECT_EQ(outcome.out, p.Expand(expected)) << c.name << "\n" << outcome.err;
+        EXPECT_EQ(outcome.exitCode, c.exitCode) << c.name;
     }
 }
 
