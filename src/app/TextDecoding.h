@@ -22,4 +22,8 @@ std::string DecodeFileText(std::string_view bytes);
 // start another line.
 std::vector<std::string> SplitLines(std::string_view text);
 
+// The text with every byte below 0x20 and 0x7F written as \xNN: outside
+// text made safe to show on a terminal, one line staying one line.
+std::string EscapeControls(std::string_view text);
+
 }  // namespace feldwerk::app

@@ -1,5 +1,6 @@
 #include "batch/BatchRule.h"
 
+#include "app/TextDecoding.h"
 #include "data/ConnectionString.h"
 
 #include <algorithm>
@@ -113,7 +114,6 @@ std::size_t PasswordKeyEnd(std::string_view line, std::size_t at) {
 }  // namespace
 
 std::string ShownRuleLine(std::string_view line) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string shown;
     std::size_t i = 0;
     while (i < line.size()) {
@@ -130,14 +130,7 @@ std::string ShownRuleLine(std::string_view line) {
             }
             continue;
         }
-        const auto byte = static_cast<unsigned char>(line[i]);
-        if (byte < 0x20 || byte == 0x7F) {
-            shown += "\\x";
-            shown += kHex[byte >> 4];
-            shown += kHex[byte & 0xF];
-        } else {
-            shown += line[i];
-        }
+        shown += app::EscapeControls(line.substr(i, 1));
         ++i;
     }
     return shown;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 namespace feldwerk::app {
 namespace {
 
@@ -58,6 +61,16 @@ TEST(TextDecodingTest, SplitsAtEveryKindOfLineEnd) {
         {"\r\n", {""}},
     };
     for (const auto& c : cases) EXPECT_EQ(SplitLines(c.text), c.lines);
+}
+
+TEST(TextDecodingTest, ControlCharactersAreShownAsTheirCodes) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Größe 1,5", "Größe 1,5"},
+        {std::string("a\0b", 3), "a\\x00b"},
+        {"\x1B[2J\r\n\t\x7F", "\\x1B[2J\\x0D\\x0A\\x09\\x7F"},
+        {"", ""},
+    };
+    for (const auto& [text, shown] : cases) EXPECT_EQ(EscapeControls(text), shown);
 }
 
 }  // namespace

@@ -5,11 +5,49 @@
 #include "app/MessageStyle.h"
 #include "app/ProgramExit.h"
 #include "app/SameDatabase.h"
+#include "app/TextDecoding.h"
 #include "batch/RuleFile.h"
 #include "batch/SettingFiles.h"
+#include "data/ValueText.h"
 #include "ui/forms/RecordNumber.h"
 
 namespace feldwerk::forms {
+namespace {
+
+// A key value as the progress line shows it: texts in double quotes, control
+// characters as \xNN, Null as Null.
+std::string KeyValueText(const data::Value& value) {
+    if (value.IsNull()) return "Null";
+    const std::string text = app::EscapeControls(data::ToText(value));
+    return value.kind() == data::Value::Kind::Text ? "\"" + text + "\"" : text;
+}
+
+// Which record of the import table stopped the rule at the key check, and why.
+std::string KeyFindingLine(int number, const std::string& table, const KeyFinding& finding) {
+    std::string line = "Regel / Rule " + std::to_string(number) + ": " + table +
+                       ", Importsatz / import record " + RecordNumberText(finding.importRecord) +
+                       ", Schlüssel / key";
+    for (std::size_t i = 0; i < finding.key.size(); ++i) {
+        line += (i == 0 ? " [" : ", [") + finding.key[i].first +
+                "] = " + KeyValueText(finding.key[i].second);
+    }
+    const std::string count = RecordNumberText(finding.count);
+    switch (finding.kind) {
+        case KeyFinding::Kind::NoImportRecord:
+            line += ": findet keinen Satz der Importtabelle / finds no import record";
+            break;
+        case KeyFinding::Kind::SeveralImportRecords:
+            line += ": " + count + " Sätze der Importtabelle / " + count + " import records";
+            break;
+        case KeyFinding::Kind::SeveralTargetRecords:
+            line += ": " + count + " Sätze der Zieltabelle / " + count + " target records";
+            break;
+    }
+    return line;
+}
+
+}  // namespace
+
 Batchverarbeitung::Batchverarbeitung(const app::AppContext& context, data::Session& session,
                                      app::Dialogs& dialogs, BatchWindows windows,
                                      std::ostream& summary, std::ostream& progress)
@@ -149,6 +187,10 @@ bool Batchverarbeitung::RunRule(int number, const batch::BatchRule& rule) {
     }
     comparison.fldAuto.SetValue(1);
     comparison.Vergleich_Start.Press();
+    if (const auto& finding = comparison.LastKeyFinding()) {
+        // The key check's message cannot name the record; a batch run has no navigation.
+        progress_ << KeyFindingLine(number, rule.table, *finding) << '\n';
+    }
     const bool finished = comparison.LastRunOutcome() == RunOutcome::Finished;
     reconciled_ = session_.Abgeglichen;
     UnloadWindows();

@@ -10,7 +10,9 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/AppContext.h"
@@ -70,6 +72,21 @@ struct VergleichInputs {
 // (read-only target) or a data error stopped it; the records before the
 // failing one are committed, the failing one is rolled back.
 enum class RunOutcome { NotRun, Running, Finished, Stopped, Failed };
+
+// What the key check stopped a run at: the finding, the import record and
+// the key values it was found with, so that a batch run can name them.
+struct KeyFinding {
+    enum class Kind {
+        NoImportRecord,        // the key finds not even the record itself
+        SeveralImportRecords,  // the key is not unique in the import table
+        SeveralTargetRecords,  // the key is not unique in the target table
+    };
+    Kind kind = Kind::NoImportRecord;
+    double importRecord = 0;  // 1-based number of the record in the import table
+    double count = 0;         // records the key found on that side
+    // The key fields in column order with the import record's values.
+    std::vector<std::pair<std::string, data::Value>> key;
+};
 
 class frmVergleich : public Form {
   public:
@@ -151,6 +168,8 @@ class frmVergleich : public Form {
     void neudatensatz();
     void Neusatzpruefung();
     RunOutcome LastRunOutcome() const noexcept { return outcome_; }
+    // The key check's finding that stopped the last run; empty when none did.
+    const std::optional<KeyFinding>& LastKeyFinding() const noexcept { return keyFinding_; }
 
     // Editing import values (frmVergleichEdit.cpp). KeyPress moves the focus
     // on Enter (character 13) through FocusCell, or, without a view, runs the
@@ -260,6 +279,8 @@ class frmVergleich : public Form {
     std::vector<std::unique_ptr<FieldRow>> rows_;
     int backColor_ = colour::kLightCyan;
     RunOutcome outcome_ = RunOutcome::NotRun;
+    std::optional<KeyFinding> keyFinding_;
+    void RecordKeyFinding(KeyFinding::Kind kind, double count);
     bool running_ = false;
     bool editing_ = false;  // a focus loss is being handled
     std::string failing_;   // what the run is writing, for its error message

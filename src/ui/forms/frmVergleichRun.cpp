@@ -77,6 +77,7 @@ void frmVergleich::Vergleich_Start_Click() {
     }
     running_ = true;
     outcome_ = RunOutcome::Running;
+    keyFinding_.reset();
     struct EndOfRun {
         frmVergleich& f;
         ~EndOfRun() {
@@ -321,10 +322,22 @@ void frmVergleich::cmdTransfer_Click() {
     if (s_.Zielanzahl > 0 && fldAuto.Value() == 0) feldinhalte();
 }
 
+void frmVergleich::RecordKeyFinding(KeyFinding::Kind kind, double count) {
+    KeyFinding finding{kind, s_.Importposition, count, {}};
+    auto& fields = s_.rsImport.GetFields();
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        if (Row(i).fldSchalter.Value() != 1) continue;
+        auto& field = fields.Item(i);
+        finding.key.emplace_back(field.Name(), field.GetValue());
+    }
+    keyFinding_ = std::move(finding);
+}
+
 void frmVergleich::Plausipruefung() {
     const std::string table = TableName();
     data::SatzzahlKey(s_, table);
     if (s_.Keyanzahl == 0) {
+        RecordKeyFinding(KeyFinding::Kind::NoImportRecord, 0);
         inputs_.dialogs.MsgBox(
             Lines({"Ihre Keyfeldauswahl bedingt, das kein gültiger Satz in der Importtabelle "
                    "gefunden wurde!",
@@ -339,6 +352,8 @@ void frmVergleich::Plausipruefung() {
         return;
     }
     if (s_.Keyanzahl > 1) {
+        // Taken before the import side is narrowed to the duplicates.
+        RecordKeyFinding(KeyFinding::Kind::SeveralImportRecords, s_.Keyanzahl);
         inputs_.dialogs.MsgBox(
             Lines({"Es sind nach Ihrer Keyfeldauswahl mehrere, gleichlautende Sätze",
                    "in der Importdatenbank gegeben!", "",
@@ -363,6 +378,7 @@ void frmVergleich::Plausipruefung() {
     }
     data::SatzzahlZiel(s_, table);
     if (s_.Zielanzahl > 1) {
+        RecordKeyFinding(KeyFinding::Kind::SeveralTargetRecords, s_.Zielanzahl);
         Abbruch = 1;
         fldAutomatikmodus.SetBackColor(colour::kRed);
         fldAutomatikmodus.SetText(

@@ -315,6 +315,34 @@ TEST(BatchverarbeitungTest, ADatabaseThatCannotBeReadIsNamedForWhatItIs) {
     }
 }
 
+TEST(BatchverarbeitungTest, AKeyCheckStopNamesTheRuleTheRecordAndItsKey) {
+    BatchProcess p;
+    // The import table repeats record 2's key in record 3; the target table repeats record 1's.
+    testing::RunSql(
+        p.home.File("doppelt.sqlite"),
+        kTable + "INSERT INTO T VALUES (1, 'eins', 1), (2, 'zwei', 2), (2, 'zwei', 5);");
+    testing::RunSql(p.home.File("ziel2.sqlite"),
+                    kTable + "INSERT INTO T VALUES (1, 'eins', 1), (1, 'eins', 4);");
+    p.home.Write("Batch.cfg", p.Expand("$A*$H/doppelt.sqlite*T#Nr#Name\r\n"
+                                       "$H/ziel2.sqlite*$B*T#Nr\r\n"));
+    const auto outcome = p.Start();
+    EXPECT_NE(outcome.err.find("Regel / Rule 1: T, Importsatz / import record 2, Schlüssel / key "
+                               "[Nr] = 2, [Name] = \"zwei\": 2 Sätze der Importtabelle / 2 "
+                               "import records\n"),
+              std::string::npos)
+        << outcome.err;
+    EXPECT_NE(outcome.err.find("Regel / Rule 2: T, Importsatz / import record 1, Schlüssel / key "
+                               "[Nr] = 1: 2 Sätze der Zieltabelle / 2 target records\n"),
+              std::string::npos)
+        << outcome.err;
+    // The messages themselves are as they were; both rules stop.
+    EXPECT_NE(outcome.out.find("Sie können sich diese Sätze über die Navigation der "
+                               "Importdatenbank\njetzt ansehen!"),
+              std::string::npos);
+    EXPECT_NE(outcome.out.find(Summary(2, 0, false)), std::string::npos) << outcome.out;
+    EXPECT_EQ(outcome.exitCode, 1);
+}
+
 TEST(BatchverarbeitungTest, ExcludedFieldsAreLeftOutOnlyByTheirRule) {
     BatchProcess p;
     p.home.Write("Batch.cfg", p.Expand("$A*$B*T#Nr§Menge\r\n$A*$B*T#Nr\r\n"));

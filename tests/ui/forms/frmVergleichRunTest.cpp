@@ -462,6 +462,7 @@ TEST_F(frmVergleichRunTest, DuplicateKeysStopTheRunWithTheirMessage) {
         std::string message;
         double importCount;
         bool redNotice;
+        KeyFinding::Kind finding;
     } cases[] = {
         {"two import records", table + "INSERT INTO T VALUES (1, 'x');",
          table + "INSERT INTO T VALUES (1, 'x'), (2, 'x'), (3, 'y');",
@@ -472,7 +473,7 @@ TEST_F(frmVergleichRunTest, DuplicateKeysStopTheRunWithTheirMessage) {
          "diese Sätze über die Navigation der Importdatenbank\rjetzt ansehen!\r\rYour selection "
          "over the Keyfields found more,\rthan one identical entry in the importdatabase! "
          "Maybe one of the Keyfields is empty",
-         2, false},
+         2, false, KeyFinding::Kind::SeveralImportRecords},
         {"two target records", table + "INSERT INTO T VALUES (1, 'x'), (2, 'x');",
          table + "INSERT INTO T VALUES (1, 'x');",
          "Es sind nach Ihrer Keyfeldauswahl mehrere, gleichlautende Sätze\rin der "
@@ -481,7 +482,7 @@ TEST_F(frmVergleichRunTest, DuplicateKeysStopTheRunWithTheirMessage) {
          "Abfrage durch Platzhalter ersetzt werden) und führen evtl.\rzu diesem "
          "Zustand!\r\rYour selection over the Keyfields found more,\rthan one identical entry "
          "in the Targetdatabase!",
-         1, true},
+         1, true, KeyFinding::Kind::SeveralTargetRecords},
     };
     for (const auto& c : cases) {
         RunFixture f;
@@ -503,6 +504,21 @@ TEST_F(frmVergleichRunTest, DuplicateKeysStopTheRunWithTheirMessage) {
             EXPECT_EQ(form.fldAutomatikmodus.BackColor(), colour::kRed);
         }
         EXPECT_EQ(f.Target("SELECT count(*) FROM T WHERE Nr = 3"), std::vector<std::string>{"0"});
+        // What stopped the run, for a batch run to name: taken before the import side narrowed.
+        const auto& finding = form.LastKeyFinding();
+        ASSERT_TRUE(finding.has_value()) << c.label;
+        EXPECT_EQ(finding->kind, c.finding) << c.label;
+        EXPECT_EQ(finding->importRecord, 1) << c.label;
+        EXPECT_EQ(finding->count, 2) << c.label;
+        ASSERT_EQ(finding->key.size(), 1u) << c.label;
+        EXPECT_EQ(finding->key[0].first, "Name") << c.label;
+        EXPECT_EQ(finding->key[0].second, data::Value::Text("x")) << c.label;
+        // The next run starts without it.
+        form.Row(1).fldSchalter.SetValue(0);
+        form.Row(0).fldSchalter.SetValue(1);
+        form.fldAuto.SetValue(1);
+        form.Vergleich_Start.Press();
+        EXPECT_FALSE(form.LastKeyFinding().has_value()) << c.label;
     }
 }
 
