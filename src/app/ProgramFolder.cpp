@@ -95,7 +95,7 @@ std::filesystem::path FindDeliveredFile(const AppContext& context,
         auto candidate = *folder / name;
         if (std::filesystem::exists(candidate, ec)) return candidate;
     }
-    return context.programFolder / name;
+    return context.executableFolder / name;
 }
 
 }  // namespace feldwerk::app

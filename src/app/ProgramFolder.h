@@ -51,7 +51,7 @@ std::filesystem::path ProgramFolderAtStart(const ProgramFolderSources& sources);
 
 // The path of a delivered file or folder (relative name): the first of the
 // program folder, the executable's folder and the resource folder of the
-// context that holds it; the program folder's path when none does.
+// context that holds it; the executable folder's path when none does.
 std::filesystem::path FindDeliveredFile(const AppContext& context,
                                         const std::filesystem::path& name);
 

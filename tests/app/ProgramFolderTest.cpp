@@ -88,7 +88,7 @@ TEST(ProgramFolderTest, DeliveredFilesComeFromTheProgramThenExecutableThenResour
         {"not in the program folder", {"bin", "share"}, "bin"},
         {"installed only", {"share"}, "share"},
         {"program and resource folder", {"home", "share"}, "home"},
-        {"nowhere: the program folder's path", {}, "home"},
+        {"nowhere: the executable folder's path", {}, "bin"},
     };
     for (const auto& name : {"JetFehler.txt", "Hilfe"}) {
         for (const auto& c : cases) {
