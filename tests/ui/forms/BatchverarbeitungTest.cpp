@@ -399,5 +399,53 @@ TEST(BatchverarbeitungTest, SyncsAServerTableFromASqliteFile) {
     EXPECT_EQ(home.Read("err.txt").find(server->Password()), std::string::npos);
 }
 
+// A password written into the rule file by hand connects, and no output of
+// the run, nor any file it writes, holds it.
+TEST(BatchverarbeitungTest, APasswordInTheRuleFileConnectsAndIsShownNowhere) {
+    std::string whyNot;
+    auto server = testing::PostgresServer::Find(whyNot);
+    if (!server) GTEST_SKIP() << whyNot;
+    server->CreateDatabase("batchpwd");
+    server->Psql("batchpwd",
+                 "CREATE TABLE t (nr integer PRIMARY KEY, name varchar(20));"
+                 "INSERT INTO t VALUES (1, 'eins'), (2, 'zwei'), (3, 'drei');"
+                 "CREATE TABLE d (nr integer, name varchar(20));"
+                 "INSERT INTO d VALUES (1, 'eins'), (1, 'eins');");
+    testing::TempFolder home;
+    testing::RunSql(home.File("import.sqlite"),
+                    "CREATE TABLE t (nr INTEGER, name VARCHAR(20));"
+                    "INSERT INTO t VALUES (1, 'EINS'), (4, 'vier');"
+                    "CREATE TABLE d (nr INTEGER, name VARCHAR(20));"
+                    "INSERT INTO d VALUES (1, 'eins');");
+    const std::string serverText = server->OdbcText("batchpwd") + ";PWD=" + server->Password();
+    // The second rule stops at the key check on the server's duplicates.
+    home.Write("Batch.cfg", serverText + "*" + home.File("import.sqlite") + "*t#nr\r\n" +
+                                serverText + "*" + home.File("import.sqlite") + "*d#nr\r\n");
+    const std::string command =
+        "env FELDWERK_HOME=" + Quoted(home.Path().string()) +
+        " ODBCSYSINI=" + Quoted(std::getenv("ODBCSYSINI")) +
+        " ODBCINI=" + Quoted(std::getenv("ODBCINI")) + " PGPASSFILE=/dev/null " +
+        Quoted(std::string(FELDWERK_BINARY_DIR) + "/feldwerk") + " /batch >" +
+        Quoted(home.File("out.txt")) + " 2>" + Quoted(home.File("err.txt"));
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << home.Read("out.txt") << home.Read("err.txt");
+    EXPECT_EQ(home.Read("out.txt").substr(0, 81),
+              "Regel / Rule 1: t, 2 Sätze abgeglichen / records reconciled, beendet / finished\n")
+        << home.Read("out.txt");
+    EXPECT_EQ(server->Psql("batchpwd", "SELECT nr, name FROM t ORDER BY nr;"),
+              "1|EINS\n2|zwei\n3|drei\n4|vier\n");
+    const std::string err = home.Read("err.txt");
+    EXPECT_NE(err.find("Regel / Rule 2: d, Importsatz / import record 1, Schlüssel / key [nr] = "
+                       "1: 2 Sätze der Zieltabelle / 2 target records\n"),
+              std::string::npos)
+        << err;
+    for (const auto& entry : std::filesystem::directory_iterator(home.Path())) {
+        if (entry.path().filename() == "Batch.cfg") continue;
+        EXPECT_EQ(home.Read(entry.path().filename()).find(server->Password()), std::string::npos)
+            << entry.path();
+    }
+}
+
 }  // namespace
 }  // namespace feldwerk::forms
