@@ -394,6 +394,10 @@ TEST(ParseIntoTest, AStatementLeftByARefusedTextCanBeParsedIntoAgain) {
 constexpr double kFeb1st2004 = 38018.0;
 
 struct LiteralCase {
+    // A constructor, not an aggregate: GCC 12 warns falsely about the
+    // aggregate's members when it optimises these lists.
+    LiteralCase(Literal l, int type, Value v)
+        : literal(std::move(l)), columnType(type), expected(std::move(v)) {}
     Literal literal;
     int columnType;
     Value expected;
