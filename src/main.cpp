@@ -19,10 +19,12 @@
 #include "app/ConsoleDialogs.h"
 #include "app/Fehlermeldungen.h"
 #include "app/LogonName.h"
+#include "app/MessageStyle.h"
 #include "app/OdbcRegistry.h"
 #include "app/ProgramExit.h"
 #include "app/ProgramFolder.h"
 #include "data/Connection.h"
+#include "data/DataError.h"
 #include "data/Session.h"
 #include "ui/forms/Batchverarbeitung.h"
 #include "ui/forms/frmBericht.h"
@@ -127,6 +129,19 @@ int Run(int argc, char** argv) {
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
                      [&session] { app::CommitSession(session); });
     forms::frmMain mainWindow(context, dialogs, session);
+    exit.SetReports({
+        [&dialogs](const data::DataError& e) {
+            dialogs.MsgBox("Fehler # " + app::NumberWithSign(e.Number()) + " wurde ausgelöst von " +
+                               e.Source() + "\r" + e.Description(),
+                           app::kOkOnly, "Fehler");
+        },
+        // Not through the committing dialogs: nothing more is written.
+        [&qtDialogs, &mainWindow](const std::string& what) {
+            qtDialogs.MsgBox("Unerwarteter Fehler: " + what + "! Programm wird beendet!\r" +
+                                 "Unexpected error: " + what + "! Programm will be stopped!",
+                             app::kCritical, mainWindow.Caption());
+        },
+    });
     // Set once the windows exist: unloads them, the most recently loaded first.
     std::function<void()> unloadLaterWindows;
     app::Fehlermeldungen errors(

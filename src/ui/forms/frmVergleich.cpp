@@ -178,7 +178,7 @@ void frmVergleich::Form_Load() {
             "Importdatabase or keyfields are empty! Programm will be stopped!");
     }
 
-    rows_.clear();
+    DiscardRows();
     if (Feldanzahl == 0) return;
     CreateRow(0);
     VScroll1.SetLargeChange(Frame1.Height() / (Row(0).fldBez.Height() + 30) - 1);
@@ -211,6 +211,12 @@ void frmVergleich::ReadFehlsatz() {
     if (const auto value = batch::ReadFehlsatz(inputs_.context.programFolder)) {
         fldanfuegen.SetValue(*value);
     }
+}
+
+void frmVergleich::DiscardRows() {
+    if (rows_.empty()) return;
+    if (RowsDiscarded) RowsDiscarded();
+    rows_.clear();
 }
 
 void frmVergleich::ApplyLayout() {

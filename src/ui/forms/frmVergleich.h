@@ -180,6 +180,9 @@ class frmVergleich : public Form {
     // Set by a view: gives cell i of the import column the focus (the view
     // then reports the focus loss of the cell that had it).
     std::function<void(std::size_t)> FocusCell;
+    // Set by a view: runs just before the field rows are destroyed (each load
+    // builds them anew), so that it lets go of everything it holds of them.
+    std::function<void()> RowsDiscarded;
 
     // Controls outside the rows.
     Frame Frame1{"Frame1"};
@@ -248,6 +251,7 @@ class frmVergleich : public Form {
     void Form_Unload();
     [[noreturn]] void Fatal(const std::string& german, const std::string& english);
     void ReadFehlsatz();
+    void DiscardRows();
     void ApplyLayout();
     void CreateRow(int i);
     void FillRow(int i);

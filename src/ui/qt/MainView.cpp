@@ -101,17 +101,17 @@ void MainView::Connect(HalfWidgets widgets, forms::DriveListBox& drive, forms::D
     widgets.dir.installEventFilter(this);
     widgets.files.installEventFilter(this);
     connect(&widgets.drive, &QComboBox::activated, this, [this, &drive, combo = &widgets.drive] {
-        const std::string volume = combo->currentText().toStdString();
-        Guard([&] { drive.SetDrive(volume); });
+        Guard([&] { drive.SetDrive(combo->currentText().toStdString()); });
     });
     connect(&widgets.dir, &QListWidget::itemActivated, this, [this, &dir](QListWidgetItem* item) {
-        const std::string target = item->data(Qt::UserRole).toString().toStdString();
-        // After the signal: the new folder rebuilds the rows it came from.
-        if (!target.empty()) {
+        Guard([&] {
+            const std::string target = item->data(Qt::UserRole).toString().toStdString();
+            // After the signal: the new folder rebuilds the rows it came from.
+            if (target.empty()) return;
             QMetaObject::invokeMethod(
                 this, [this, &dir, target] { Guard([&] { dir.SetPath(target); }); },
                 Qt::QueuedConnection);
-        }
+        });
     });
     connect(&widgets.files, &QListWidget::currentRowChanged, this, [this, &files](int row) {
         if (!syncing_) Guard([&] { files.SetListIndex(row); });

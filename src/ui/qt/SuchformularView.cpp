@@ -44,15 +44,16 @@ SuchformularView::SuchformularView(forms::frmSuchformular& model, QtExit& exit, 
     connect(&beenden_, &QPushButton::clicked, this,
             [this] { Guard([this] { model_.Beenden.Press(Origin::Person); }); });
     connect(&drive1_, &QComboBox::activated, this, [this] {
-        const std::string volume = drive1_.currentText().toStdString();
-        Guard([&] { model_.Drive1.SetDrive(volume); });
+        Guard([this] { model_.Drive1.SetDrive(drive1_.currentText().toStdString()); });
     });
     connect(&dir1_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
-        const std::string target = item->data(Qt::UserRole).toString().toStdString();
-        if (target.empty()) return;
-        QMetaObject::invokeMethod(
-            this, [this, target] { Guard([&] { model_.Dir1.SetPath(target); }); },
-            Qt::QueuedConnection);
+        Guard([this, item] {
+            const std::string target = item->data(Qt::UserRole).toString().toStdString();
+            if (target.empty()) return;
+            QMetaObject::invokeMethod(
+                this, [this, target] { Guard([&] { model_.Dir1.SetPath(target); }); },
+                Qt::QueuedConnection);
+        });
     });
     connect(&filesgefunden_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!syncing_) Guard([this, row] { model_.Filesgefunden.SetListIndex(row); });

@@ -45,13 +45,13 @@ VergleichView::VergleichView(forms::frmVergleich& model, QtExit& exit, QWidget* 
     vscroll_.setObjectName("VScroll1");
 
     auto edit = [this](forms::TextBox& box, QWidget* parent, bool typing) {
-        BindEdit(box, Make<QLineEdit>(parent, box.Name()), typing);
+        BindEdit(fixed_, box, Make<QLineEdit>(fixed_, parent, box.Name()), typing);
     };
     auto label = [this](forms::Label& l, QWidget* parent) {
-        BindLabel(l, Make<QLabel>(parent, l.Name()));
+        BindLabel(fixed_, l, Make<QLabel>(fixed_, parent, l.Name()));
     };
     auto button = [this](forms::ClickableControl& b) {
-        BindButton(b, Make<QPushButton>(&client_, b.Name()));
+        BindButton(b, Make<QPushButton>(fixed_, &client_, b.Name()));
     };
     auto& m = model_;
     label(m.LabelScrollmodus, &frame_);
@@ -66,13 +66,13 @@ VergleichView::VergleichView(forms::frmVergleich& model, QtExit& exit, QWidget* 
     }
     edit(m.fldZieldatenbank, &client_, false);
     edit(m.fldImportdatenbank, &client_, false);
-    BindCheck(m.fldAuto, Make<QCheckBox>(&client_, m.fldAuto.Name()));
-    BindCheck(m.fldanfuegen, Make<QCheckBox>(&client_, m.fldanfuegen.Name()));
+    BindCheck(fixed_, m.fldAuto, Make<QCheckBox>(fixed_, &client_, m.fldAuto.Name()));
+    BindCheck(fixed_, m.fldanfuegen, Make<QCheckBox>(fixed_, &client_, m.fldanfuegen.Name()));
     label(m.Label1, &client_);
     label(m.Label3, &client_);
     label(m.Label4, &client_);
-    progress_ = &Make<QProgressBar>(&client_, m.RunProgress.Name());
-    Bind(m.RunProgress, *progress_, [this] {
+    progress_ = &Make<QProgressBar>(fixed_, &client_, m.RunProgress.Name());
+    Bind(fixed_, m.RunProgress, *progress_, [this] {
         const auto& p = model_.RunProgress;
         Common(*progress_, p);
         progress_->setRange(static_cast<int>(p.Min()), static_cast<int>(p.Max()));
@@ -81,9 +81,10 @@ VergleichView::VergleichView(forms::frmVergleich& model, QtExit& exit, QWidget* 
     m.FocusCell = [this](std::size_t i) {
         if (i < importCells_.size()) importCells_[i]->setFocus(Qt::TabFocusReason);
     };
+    m.RowsDiscarded = [this] { DropRows(); };
 
-    Bind(m.Frame1, frame_, [this] { Common(frame_, model_.Frame1); });
-    Bind(m.VScroll1, vscroll_, [this] {
+    Bind(fixed_, m.Frame1, frame_, [this] { Common(frame_, model_.Frame1); });
+    Bind(fixed_, m.VScroll1, vscroll_, [this] {
         const auto& s = model_.VScroll1;
         Common(vscroll_, s);
         vscroll_.setRange(s.Min(), s.Max());
@@ -121,8 +122,9 @@ VergleichView::VergleichView(forms::frmVergleich& model, QtExit& exit, QWidget* 
 VergleichView::~VergleichView() {
     model_.SetObserver(nullptr);
     model_.FocusCell = nullptr;
-    for (auto& b : bindings_) {
-        if (b.control) b.control->SetObserver(nullptr);
+    model_.RowsDiscarded = nullptr;
+    for (const Group* group : {&fixed_, &rows_}) {
+        for (const auto& b : group->bindings) b.control->SetObserver(nullptr);
     }
 }
 
@@ -136,7 +138,8 @@ void VergleichView::Call(const std::function<void()>& action) {
     });
 }
 
-void VergleichView::Bind(forms::Control& control, QWidget& widget, std::function<void()> sync) {
+void VergleichView::Bind(Group& group, forms::Control& control, QWidget& widget,
+                         std::function<void()> sync) {
     auto guarded = [this, sync] {
         const bool outer = syncing_;
         syncing_ = true;
@@ -144,12 +147,13 @@ void VergleichView::Bind(forms::Control& control, QWidget& widget, std::function
         syncing_ = outer;
     };
     control.SetObserver(guarded);
-    bindings_.push_back({&control, &widget, guarded});
+    group.bindings.push_back({&control, &widget, guarded});
     guarded();
 }
 
-void VergleichView::BindEdit(forms::TextBox& box, QLineEdit& edit, bool forwardTyping) {
-    Bind(box, edit, [&box, &edit] {
+void VergleichView::BindEdit(Group& group, forms::TextBox& box, QLineEdit& edit,
+                             bool forwardTyping) {
+    Bind(group, box, edit, [&box, &edit] {
         Common(edit, box);
         edit.setReadOnly(box.Locked());
         if (edit.text() != Q(box.Text())) edit.setText(Q(box.Text()));
@@ -161,15 +165,15 @@ void VergleichView::BindEdit(forms::TextBox& box, QLineEdit& edit, bool forwardT
     }
 }
 
-void VergleichView::BindLabel(forms::Label& label, QLabel& widget) {
-    Bind(label, widget, [&label, &widget] {
+void VergleichView::BindLabel(Group& group, forms::Label& label, QLabel& widget) {
+    Bind(group, label, widget, [&label, &widget] {
         Common(widget, label);
         widget.setText(Q(label.Caption()));
     });
 }
 
 void VergleichView::BindButton(forms::ClickableControl& button, QPushButton& widget) {
-    Bind(button, widget, [&button, &widget] {
+    Bind(fixed_, button, widget, [&button, &widget] {
         Common(widget, button);
         widget.setText(Q(button.Caption()));
     });
@@ -178,8 +182,8 @@ void VergleichView::BindButton(forms::ClickableControl& button, QPushButton& wid
     });
 }
 
-void VergleichView::BindCheck(forms::CheckBox& box, QCheckBox& widget) {
-    Bind(box, widget, [&box, &widget] {
+void VergleichView::BindCheck(Group& group, forms::CheckBox& box, QCheckBox& widget) {
+    Bind(group, box, widget, [&box, &widget] {
         Common(widget, box);
         widget.setText(Q(box.Caption()));
         widget.setChecked(box.Value() == 1);
@@ -197,7 +201,7 @@ void VergleichView::BindMenu(forms::MenuItem& item, QAction& action) {
         action.setEnabled(item.Enabled());
         action.setVisible(item.Visible());
     });
-    bindings_.push_back({&item, nullptr, nullptr});
+    fixed_.bindings.push_back({&item, nullptr, nullptr});
     connect(&action, &QAction::triggered, this, [this, &item] {
         Call([&item] { item.Press(forms::ClickableControl::Origin::Person); });
     });
@@ -206,14 +210,21 @@ void VergleichView::BindMenu(forms::MenuItem& item, QAction& action) {
 void VergleichView::BuildRows() {
     for (; rowsBuilt_ < model_.RowCount(); ++rowsBuilt_) {
         forms::FieldRow& row = model_.Row(rowsBuilt_);
-        BindEdit(row.fldAttrib, Make<QLineEdit>(&frame_, row.fldAttrib.Name()), false);
-        BindEdit(row.fldType, Make<QLineEdit>(&frame_, row.fldType.Name()), false);
-        BindCheck(row.fldSchalter, Make<QCheckBox>(&frame_, row.fldSchalter.Name()));
-        BindLabel(row.fldBez, Make<QLabel>(&frame_, row.fldBez.Name()));
-        BindCheck(row.fldSchalter2, Make<QCheckBox>(&frame_, row.fldSchalter2.Name()));
-        BindEdit(row.fldFeld, Make<QLineEdit>(&frame_, row.fldFeld.Name()), false);
-        auto& cell = Make<QLineEdit>(&frame_, row.fldFeld2.Name());
-        BindEdit(row.fldFeld2, cell, true);
+        auto edit = [this](forms::TextBox& box, bool typing) -> QLineEdit& {
+            auto& widget = Make<QLineEdit>(rows_, &frame_, box.Name());
+            BindEdit(rows_, box, widget, typing);
+            return widget;
+        };
+        auto check = [this](forms::CheckBox& box) {
+            BindCheck(rows_, box, Make<QCheckBox>(rows_, &frame_, box.Name()));
+        };
+        edit(row.fldAttrib, false);
+        edit(row.fldType, false);
+        check(row.fldSchalter);
+        BindLabel(rows_, row.fldBez, Make<QLabel>(rows_, &frame_, row.fldBez.Name()));
+        check(row.fldSchalter2);
+        edit(row.fldFeld, false);
+        auto& cell = edit(row.fldFeld2, true);
         const std::size_t i = rowsBuilt_;
         cell.installEventFilter(this);
         connect(&cell, &QLineEdit::returnPressed, this,
@@ -222,13 +233,23 @@ void VergleichView::BuildRows() {
     }
 }
 
+void VergleichView::DropRows() {
+    for (const auto& b : rows_.bindings) b.control->SetObserver(nullptr);
+    rows_.bindings.clear();
+    importCells_.clear();
+    rows_.widgets.clear();  // their connections go with them
+    rowsBuilt_ = 0;
+}
+
 void VergleichView::Sync() {
     setWindowTitle(Q(model_.Caption()));
     Colour(*this, model_.BackColor());
     Colour(client_, model_.BackColor());
     BuildRows();
-    for (auto& b : bindings_) {
-        if (b.sync) b.sync();
+    for (const Group* group : {&fixed_, &rows_}) {
+        for (const auto& b : group->bindings) {
+            if (b.sync) b.sync();
+        }
     }
     if (model_.Visible() && !isVisible())
         resize(Px(model_.layout.window.width), Px(model_.layout.window.height));

@@ -50,20 +50,29 @@ class VergleichView : public QWidget {
         QWidget* widget;
         std::function<void()> sync;
     };
+    // Widgets and bindings that live as long as their model controls: the
+    // controls around the rows live as long as the window model, the rows
+    // only until the next load.
+    struct Group {
+        std::vector<std::unique_ptr<QWidget>> widgets;  // destroyed before their parents
+        std::vector<Binding> bindings;
+    };
     void Call(const std::function<void()>& action);
-    void Bind(forms::Control& control, QWidget& widget, std::function<void()> sync);
-    void BindEdit(forms::TextBox& box, QLineEdit& edit, bool forwardTyping);
-    void BindLabel(forms::Label& label, QLabel& widget);
+    void Bind(Group& group, forms::Control& control, QWidget& widget, std::function<void()> sync);
+    void BindEdit(Group& group, forms::TextBox& box, QLineEdit& edit, bool forwardTyping);
+    void BindLabel(Group& group, forms::Label& label, QLabel& widget);
     void BindButton(forms::ClickableControl& button, QPushButton& widget);
-    void BindCheck(forms::CheckBox& box, QCheckBox& widget);
+    void BindCheck(Group& group, forms::CheckBox& box, QCheckBox& widget);
     void BindMenu(forms::MenuItem& item, QAction& action);
     void BuildRows();
+    // Lets go of the rows' controls and destroys their widgets.
+    void DropRows();
     template <typename W>
-    W& Make(QWidget* parent, const std::string& name) {
+    W& Make(Group& group, QWidget* parent, const std::string& name) {
         auto widget = std::make_unique<W>(parent);
         widget->setObjectName(QString::fromStdString(name));
         W& ref = *widget;
-        owned_.push_back(std::move(widget));
+        group.widgets.push_back(std::move(widget));
         return ref;
     }
 
@@ -75,8 +84,8 @@ class VergleichView : public QWidget {
     QScrollBar vscroll_{Qt::Vertical, &client_};
     QVBoxLayout layout_{this};
     std::vector<std::unique_ptr<QMenu>> menus_;
-    std::vector<std::unique_ptr<QWidget>> owned_;  // destroyed before their parents
-    std::vector<Binding> bindings_;
+    Group fixed_;
+    Group rows_;
     std::vector<QLineEdit*> importCells_;  // fldFeld2 by row
     QProgressBar* progress_ = nullptr;
     std::size_t rowsBuilt_ = 0;

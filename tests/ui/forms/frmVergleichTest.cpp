@@ -174,6 +174,24 @@ TEST_F(frmVergleichTest, UnloadClosesTheRecordSetsAndShowsTheTableWindow) {
     EXPECT_FALSE(form.Loaded());
 }
 
+TEST_F(frmVergleichTest, EachLoadAnnouncesTheRowsItDiscardsWhileTheyStillExist) {
+    BuildUsual();
+    auto& form = Make();
+    std::vector<std::string> announced;  // the first row's name at each announcement
+    form.RowsDiscarded = [&] { announced.push_back(form.Row(0).fldBez.Caption()); };
+    form.Show();
+    EXPECT_TRUE(announced.empty()) << "no rows yet";
+    for (int again = 1; again <= 2; ++again) {
+        form.Unload();
+        session.rsZiel.Open("[T]", &session.conZiel, data::kOpenDynamic, data::kLockOptimistic, -1);
+        session.rsImport.Open("[T]", &session.conImport, data::kOpenDynamic, data::kLockOptimistic,
+                              -1);
+        form.Show();
+        EXPECT_EQ(announced, std::vector<std::string>(static_cast<std::size_t>(again), "Nr"));
+        EXPECT_EQ(form.RowCount(), 7u);
+    }
+}
+
 // --- key match query ---
 
 TEST_F(frmVergleichTest, KeyMatchQueryUsesTheUsableKeyFields) {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QListWidget>
+#include <QPushButton>
 #include <QScrollBar>
 
 #include "QtTestApp.h"
 #include "ui/forms/ScriptedDialogs.h"
+#include "ui/qt/MainView.h"
 
 namespace feldwerk::qtview {
 namespace {
@@ -36,6 +38,37 @@ TEST(SuchformularViewTest, TheScrollBarShiftsTheResultList) {
     search.Filesgefunden.AddItem("a.mdb\t/d");
     ASSERT_EQ(list->count(), 1);
     EXPECT_EQ(list->item(0)->text(), "a.mdb\t/d");
+}
+
+TEST(SuchformularViewTest, OpensFromTheMainWindowAndClosesManyTimes) {
+    app::AppContext context;
+    data::Session session;
+    forms::ScriptedDialogs dialogs;
+    forms::frmMain main{context, dialogs, session};
+    forms::frmSuchformular search{context, session, dialogs, main,
+                                  [](std::string_view t) { return static_cast<int>(t.size()); }};
+    main.openSearch = [&search] { search.Oeffnen(); };
+    QtExit exit;
+    MainView mainView{main, exit};
+    SuchformularView view{search, exit};
+    main.Show();
+    auto* find = mainView.findChild<QAction*>("mnuFileFind");
+    auto* leave = view.findChild<QPushButton*>("Beenden");
+    ASSERT_TRUE(find && leave);
+    for (int round = 0; round < 5; ++round) {
+        find->trigger();
+        ASSERT_TRUE(view.isVisible()) << round;
+        EXPECT_FALSE(mainView.isVisible()) << round;
+        if (round % 2 == 0) {
+            leave->click();
+        } else {
+            view.close();  // the window's own close control
+        }
+        EXPECT_FALSE(view.isVisible()) << round;
+        EXPECT_FALSE(search.Loaded()) << round;
+        EXPECT_TRUE(mainView.isVisible()) << round;
+    }
+    EXPECT_TRUE(dialogs.calls.empty());
 }
 
 TEST(SuchformularViewTest, TextWidthGrowsWithTheText) {

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 
+#include "../../data/TestDatabase.h"
 #include "QtTestApp.h"
 #include "data/DataError.h"
 #include "ui/forms/ScriptedDialogs.h"
+#include "ui/qt/MainView.h"
+#include "ui/qt/VergleichView.h"
 
 namespace feldwerk::qtview {
 namespace {
@@ -42,6 +46,87 @@ TEST(TabellenViewTest, MirrorsTheListAndForwardsTheChoice) {
     choose->click();  // no open connection: the error goes to the translation
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].number, data::errc::kObjectClosed);
+}
+
+// The road a person takes, many times over: the main window's Tables, a
+// table chosen, the comparison window closed, the table window left.
+TEST(TabellenViewTest, TheWindowsOpenAndCloseManyTimesOnTheWholeRoad) {
+    testing::TempFolder home;
+    const std::string ziel = home.File("ziel.sqlite");
+    const std::string import = home.File("import.sqlite");
+    std::string breit = "CREATE TABLE Breit (";
+    std::string zeile = "INSERT INTO Breit VALUES (";
+    for (int i = 0; i < 12; ++i) {
+        breit += (i ? ", b" : "b") + std::to_string(i) + " INTEGER";
+        zeile += (i ? ", " : "") + std::to_string(i);
+    }
+    breit += "); " + zeile + ");";
+    const std::string script =
+        "CREATE TABLE Kunden (id INTEGER PRIMARY KEY, name TEXT, ort TEXT);"
+        "INSERT INTO Kunden VALUES (1, 'Anna', 'Köln');" +
+        breit;
+    testing::RunSql(ziel, script);
+    testing::RunSql(import, script);
+
+    app::AppContext context;
+    context.programFolder = home.Path();
+    data::Session session;
+    forms::ScriptedDialogs dialogs;
+    forms::frmMain main{context, dialogs, session};
+    forms::frmTabellen tables{context, session, dialogs, main, [](const app::ErrorInfo& e) {
+                                  ADD_FAILURE() << e.number << " " << e.description;
+                              }};
+    forms::frmVergleich comparison(forms::VergleichInputs{
+        session,
+        context,
+        dialogs,
+        [&tables] { return tables.List1.Text(); },
+        [&main] { return main.Caption(); },
+        [&tables] { tables.Show(); },
+        15360,
+        11520,
+        nullptr,
+        {},
+    });
+    main.showTables = [&tables] { tables.Show(); };
+    tables.showComparison = [&comparison] { comparison.Show(); };
+    QtExit exit;
+    MainView mainView{main, exit};
+    TabellenView tablesView{tables, exit};
+    VergleichView comparisonView{comparison, exit};
+    main.Show();
+    main.Zieldatenbank.SetText(ziel);
+    main.Importdatenbank.SetText(import);
+
+    auto* list = tablesView.findChild<QListWidget*>("List1");
+    auto* choose = tablesView.findChild<QPushButton*>("cmdAuswahl");
+    auto* leave = tablesView.findChild<QPushButton*>("Command2");
+    auto* tablesButton = mainView.findChild<QPushButton*>("Tables");
+    ASSERT_TRUE(list && choose && leave && tablesButton);
+    const std::pair<const char*, std::size_t> choices[] = {{"Kunden", 3}, {"Breit", 12}};
+    for (int round = 0; round < 4; ++round) {
+        tablesButton->click();
+        ASSERT_TRUE(tablesView.isVisible()) << round;
+        EXPECT_FALSE(mainView.isVisible()) << round;
+        for (const auto& [table, fields] : choices) {
+            const auto found = list->findItems(table, Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1) << table;
+            list->setCurrentItem(found[0]);
+            choose->click();
+            ASSERT_TRUE(comparisonView.isVisible()) << round << table;
+            EXPECT_FALSE(tablesView.isVisible()) << round << table;
+            EXPECT_EQ(comparison.RowCount(), fields) << round << table;
+            EXPECT_EQ(comparisonView.findChild<QLineEdit*>("fldFeld2(1)")->text().toStdString(),
+                      comparison.Row(1).fldFeld2.Text());
+            comparisonView.close();
+            EXPECT_TRUE(tablesView.isVisible()) << round << table;
+        }
+        leave->click();
+        EXPECT_TRUE(mainView.isVisible()) << round;
+        EXPECT_FALSE(tables.Loaded()) << round;
+    }
+    EXPECT_TRUE(dialogs.calls.empty()) << dialogs.calls[0].text;
+    EXPECT_FALSE(exit.Pending());
 }
 
 }  // namespace

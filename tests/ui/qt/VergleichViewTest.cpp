@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+#include <sstream>
+#include <stdexcept>
+
 #include "../forms/VergleichFixture.h"
 #include "QtTestApp.h"
+#include "app/ProgramExit.h"
 
 namespace feldwerk::qtview {
 namespace {
@@ -85,6 +90,57 @@ TEST_F(VergleichViewTest, RowsColoursAndRecordBoxesFollowTheModel) {
     EXPECT_EQ(tablesShown, 1);
 }
 
+// Each load builds the rows anew; the view must build its widgets anew too,
+// whether the table has fewer, as many or more fields than the last one.
+TEST_F(VergleichViewTest, OpeningAndClosingAgainRebuildsTheRowWidgets) {
+    std::string wide = "CREATE TABLE W (";
+    std::string values = "INSERT INTO W VALUES (";
+    for (int i = 0; i < 45; ++i) {
+        wide += (i ? ", f" : "f") + std::to_string(i) + " VARCHAR(20)";
+        values += (i ? ", 'w" : "'w") + std::to_string(i) + "'";
+    }
+    wide += "); " + values + ");";
+    Build(std::string(testing::kTable) + testing::ZielRows() + wide,
+          std::string(testing::kTable) + testing::ImportRows() + wide);
+    auto& form = Make();
+    QtExit exit;
+    VergleichView view(form, exit);
+    const struct {
+        const char* table;
+        std::size_t rows;
+        const char* cell1;  // the import value of row 1
+    } openings[] = {{"T", 7, "ABC"}, {"W", 45, "w1"}, {"W", 45, "w1"},
+                    {"T", 7, "ABC"}, {"T", 7, "ABC"}, {"W", 45, "w1"}};
+    for (const auto& o : openings) {
+        if (session.rsZiel.State() != data::kStateOpen) {
+            // As the table window opens them for the next comparison.
+            const std::string source = std::string("[") + o.table + "]";
+            session.rsZiel.Open(source, &session.conZiel, data::kOpenDynamic, data::kLockOptimistic,
+                                -1);
+            session.rsImport.Open(source, &session.conImport, data::kOpenDynamic,
+                                  data::kLockOptimistic, -1);
+        }
+        form.Show();
+        ASSERT_TRUE(view.isVisible()) << o.table;
+        ASSERT_EQ(form.RowCount(), o.rows) << o.table;
+        EXPECT_EQ(view.findChildren<QLabel*>(QRegularExpression("^fldBez\\(")).size(),
+                  static_cast<qsizetype>(o.rows))
+            << o.table;
+        auto* cell = Child<QLineEdit>(view, "fldFeld2(1)");
+        ASSERT_NE(cell, nullptr) << o.table;
+        EXPECT_EQ(cell->text().toStdString(), o.cell1) << o.table;
+        // The widgets follow the new rows, and typing reaches them.
+        form.Row(1).fldFeld.SetText("neu");
+        EXPECT_EQ(Child<QLineEdit>(view, "fldFeld(1)")->text(), "neu") << o.table;
+        Q_EMIT cell->textEdited("getippt");
+        EXPECT_EQ(form.Row(1).fldFeld2.Text(), "getippt") << o.table;
+        view.close();
+        EXPECT_FALSE(form.Loaded()) << o.table;
+        EXPECT_FALSE(view.isVisible()) << o.table;
+    }
+    EXPECT_EQ(tablesShown, 6);
+}
+
 TEST_F(VergleichViewTest, ADataErrorOfAHandlerBecomesAMessage) {
     BuildUsual();
     auto& form = Make();
@@ -98,6 +154,20 @@ TEST_F(VergleichViewTest, ADataErrorOfAHandlerBecomesAMessage) {
     EXPECT_EQ(dialogs.calls[0].title, "Fehler");
     EXPECT_NE(dialogs.calls[0].text.find("3704"), std::string::npos);
     EXPECT_FALSE(exit.Pending());
+}
+
+TEST_F(VergleichViewTest, AnyOtherErrorOfAHandlerEndsTheProgramInsideTheView) {
+    BuildUsual();
+    auto& form = Make();
+    std::ostringstream diagnostics;
+    QtExit exit(diagnostics);
+    VergleichView view(form, exit);
+    form.Show();
+    form.Command4.Click = [] { throw std::length_error("basic_string::_M_create"); };
+    Child<QPushButton>(view, "Command4")->click();
+    EXPECT_EQ(exit.Pending(), app::kExitFatal);
+    EXPECT_EQ(diagnostics.str(), "KEMO-Feldwerk: basic_string::_M_create\n");
+    testing::ClearPendingQuit();
 }
 
 TEST_F(VergleichViewTest, TheProgressBarMirrorsARunStartedByAClick) {
