@@ -7,6 +7,7 @@
 
 #include "app/Fehlermeldungen.h"
 #include "app/MessageStyle.h"
+#include "compare/TextLength.h"
 #include "data/FieldInfo.h"
 #include "data/ValueText.h"
 #include "ui/forms/frmVergleich.h"
@@ -144,7 +145,8 @@ void frmVergleich::LostFocusChecked(std::size_t& saveField) {
         const std::string& text = row.fldFeld2.Text();
         if (type == "135" && attrib == "116") {
             const data::Value v = field.GetValue();
-            if (DayText(text) != DayText(v) && text.size() < 8 && !StartsWithBlank(text)) {
+            if (DayText(text) != DayText(v) && compare::CharacterCount(text) < 8 &&
+                !StartsWithBlank(text)) {
                 refuse(i, v.IsNull() ? " " : data::ToText(v));
                 return;
             }
@@ -181,7 +183,7 @@ void frmVergleich::LostFocusChecked(std::size_t& saveField) {
             if (Row(j).fldType.Text() == "205" || IsAutoValue(field)) continue;
             saveField = j;
             const std::string& text = Row(j).fldFeld2.Text();
-            if (text.size() < 3 && StartsWithBlank(text)) {
+            if (compare::CharacterCount(text) < 3 && StartsWithBlank(text)) {
                 field.SetValue(data::Value::Null());
             } else if (Compare(text, field.GetValue(), field.Type()) != Comparison::Equal) {
                 field.SetValue(data::FromText(text, field.Type()));

@@ -21,11 +21,15 @@ QString SystemDefaultPrinter() {
 QString ExpandTabs(const QString& line) {
     QString out;
     out.reserve(line.size());
+    qsizetype column = 0;  // in characters: a surrogate pair is one
     for (const QChar c : line) {
         if (c == u'\t') {
-            out += QString(kTabWidth - out.size() % kTabWidth, u' ');
+            const qsizetype blanks = kTabWidth - column % kTabWidth;
+            out += QString(blanks, u' ');
+            column += blanks;
         } else {
             out += c;
+            if (!c.isLowSurrogate()) ++column;
         }
     }
     return out;

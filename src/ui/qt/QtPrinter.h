@@ -24,7 +24,7 @@ class QtPrinter : public report::Printer {
 };
 
 // A line with every TAB replaced by blanks up to the next multiple of eight
-// columns, as a text printer would show it.
+// columns (counted in characters), as a text printer would show it.
 QString ExpandTabs(const QString& line);
 
 }  // namespace feldwerk::qtview

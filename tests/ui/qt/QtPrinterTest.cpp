@@ -36,6 +36,10 @@ TEST(QtPrinterTest, ExpandsTabsToColumnsOfEight) {
         {"\tx", "        x"},
         {"12345678\tx", "12345678        x"},
         {"ohne", "ohne"},
+        // Columns count characters: umlauts and a character beyond 16 bits
+        // take one column each.
+        {QString::fromUtf8("K\xC3\xB6ln\tx"), QString::fromUtf8("K\xC3\xB6ln    x")},
+        {QString::fromUtf8("\xF0\x9D\x84\x9E\tx"), QString::fromUtf8("\xF0\x9D\x84\x9E       x")},
     };
     for (const auto& [line, expanded] : cases)
         EXPECT_EQ(ExpandTabs(line), expanded) << line.toStdString();
