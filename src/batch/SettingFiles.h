@@ -23,7 +23,7 @@ bool ReadBatchmodus(const std::filesystem::path& programFolder);
 void WriteBatchmodus(const std::filesystem::path& programFolder, bool finalMessage);
 
 // The value fldanfuegen takes: 0 for "aus", empty or a missing file; 1 for
-// "ein"; nullopt for any other word (the switch keeps its state).
+// "ein"; nullopt for any other word (the switch stays as the window starts).
 std::optional<int> ReadFehlsatz(const std::filesystem::path& programFolder);
 // Writes "ein" (missing records are not appended) or "aus".
 void WriteFehlsatz(const std::filesystem::path& programFolder, bool doNotAppend);

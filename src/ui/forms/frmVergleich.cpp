@@ -208,9 +208,9 @@ void frmVergleich::Form_Load() {
 }
 
 void frmVergleich::ReadFehlsatz() {
-    if (const auto value = batch::ReadFehlsatz(inputs_.context.programFolder)) {
-        fldanfuegen.SetValue(*value);
-    }
+    // Any other word leaves the switch as the window starts: unchecked, even
+    // when the last comparison of this program run checked it.
+    fldanfuegen.SetValue(batch::ReadFehlsatz(inputs_.context.programFolder).value_or(0));
 }
 
 void frmVergleich::DiscardRows() {

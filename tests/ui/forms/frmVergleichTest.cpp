@@ -151,6 +151,31 @@ TEST_F(frmVergleichTest, AFehlsatzThatIsNotARegularFileCountsAsMissing) {
     }
 }
 
+// The window object lives for the whole program; what a load does not set
+// must not carry over from the last comparison.
+TEST_F(frmVergleichTest, TheMissingRecordSwitchStartsUncheckedAtEveryLoad) {
+    BuildUsual();
+    auto& form = Make();
+    const struct {
+        const char* content;  // Fehlsatz.txt at this load
+        int ticked;           // what the person sets before closing
+        int checked;          // the switch after the load
+    } loads[] = {{"Ein", 1, 0}, {"ein ", 1, 0}, {"ein", 0, 1}, {"aus", 1, 0}, {"Ein", 0, 0}};
+    for (const auto& l : loads) {
+        if (!form.Loaded() && session.rsZiel.State() != data::kStateOpen) {
+            session.rsZiel.Open("[T]", &session.conZiel, data::kOpenDynamic, data::kLockOptimistic,
+                                -1);
+            session.rsImport.Open("[T]", &session.conImport, data::kOpenDynamic,
+                                  data::kLockOptimistic, -1);
+        }
+        dir.Write("Fehlsatz.txt", l.content);
+        form.Show();
+        EXPECT_EQ(form.fldanfuegen.Value(), l.checked) << l.content;
+        form.fldanfuegen.SetValue(l.ticked);
+        form.Unload();
+    }
+}
+
 TEST_F(frmVergleichTest, ValueCellsFollowTheWidthRule) {
     Build("CREATE TABLE T (a VARCHAR(200), b VARCHAR(200)); INSERT INTO T VALUES ('ab', 'abc');",
           "CREATE TABLE T (a VARCHAR(200), b VARCHAR(200)); INSERT INTO T VALUES ('', '" +
