@@ -173,6 +173,8 @@ ComposedRule ComposeRuleLine(std::string_view targetDatabase, std::string_view i
                              std::string_view table, const std::vector<std::string>& keyNames,
                              const std::vector<std::string>& excludedNames) {
     if (keyNames.empty()) return {{}, ComposeError::NoKeyField};
+    if (keyNames.size() > kMaxKeyNames) return {{}, ComposeError::TooManyKeyFields};
+    if (excludedNames.size() > kMaxExcludedNames) return {{}, ComposeError::TooManyExcludedFields};
     BatchRule rule{RulePathText(targetDatabase), RulePathText(importDatabase), std::string(table),
                    keyNames, excludedNames};
     std::string line = rule.targetPath + "*" + rule.importPath + "*" + rule.table;

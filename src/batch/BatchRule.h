@@ -70,8 +70,10 @@ std::string ShownRuleLine(std::string_view line);
 
 enum class ComposeError {
     None,
-    NoKeyField,      // a rule needs at least one key field
-    UnwritableText,  // a path or name the rule file cannot hold
+    NoKeyField,             // a rule needs at least one key field
+    TooManyKeyFields,       // more than kMaxKeyNames
+    TooManyExcludedFields,  // more than kMaxExcludedNames
+    UnwritableText,         // a path or name the rule file cannot hold
 };
 
 struct ComposedRule {
@@ -82,9 +84,10 @@ struct ComposedRule {
 // The rule line of an open comparison: target and import database text (file
 // path or "odbc:" text, see RulePathText), the table, then "#" and each key
 // field name and "§" and each excluded field name, both in column order.
-// Refuses a rule that the reader would not give back unchanged (a "*" in a
-// path, a "*", "#" or "§" in a name, a line break, empty or too many names)
-// instead of writing a line that a batch run would misread.
+// Refuses more names than a rule may hold, and a rule that the reader would
+// not give back unchanged (a "*" in a path, a "*", "#" or "§" in a name, a
+// line break, an empty name) instead of writing a line that a batch run would
+// misread.
 ComposedRule ComposeRuleLine(std::string_view targetDatabase, std::string_view importDatabase,
                              std::string_view table, const std::vector<std::string>& keyNames,
                              const std::vector<std::string>& excludedNames);

@@ -34,6 +34,37 @@ std::vector<std::string> SwitchedNames(frmVergleich& form, data::Session& s, boo
     return names;
 }
 
+// Why a rule is not written. keys, excluded: the numbers of switched fields.
+std::string RefusalText(batch::ComposeError error, std::size_t keys, std::size_t excluded) {
+    const std::string cannot = "Die Regel kann nicht in batch.cfg geschrieben werden: ";
+    const std::string cannotEn = "The rule cannot be written to batch.cfg: ";
+    switch (error) {
+        case batch::ComposeError::NoKeyField:
+            return "Sie haben kein Keyfeld für den Batchlauf ausgewählt!\r\r"
+                   "No Keyfield is aktivated für batch routine!";
+        case batch::ComposeError::TooManyKeyFields: {
+            const std::string n = std::to_string(keys);
+            const std::string most = std::to_string(batch::kMaxKeyNames);
+            return cannot + n + " Keyfelder sind eingeschaltet, ein Batchlauf nimmt höchstens " +
+                   most + "!\r\r" + cannotEn + n +
+                   " key fields are switched on, a batch run takes at most " + most + "!";
+        }
+        case batch::ComposeError::TooManyExcludedFields: {
+            const std::string n = std::to_string(excluded);
+            const std::string most = std::to_string(batch::kMaxExcludedNames);
+            return cannot + n + " Felder sind ausgeschlossen, ein Batchlauf nimmt höchstens " +
+                   most + "!\r\r" + cannotEn + n +
+                   " fields are excluded, a batch run takes at most " + most + "!";
+        }
+        case batch::ComposeError::UnwritableText:
+        case batch::ComposeError::None:
+            break;
+    }
+    // A batch run would read such a line differently than it was meant.
+    return cannot + "ein Datenbankpfad enthält \"*\" oder ein Name \"*\", \"#\" oder \"§\"!\r\r" +
+           cannotEn + "a database path holds \"*\" or a name holds \"*\", \"#\" or \"§\"!";
+}
+
 void WriteRule(RuleWrite mode, frmVergleich& form, data::Session& s, app::Dialogs& dialogs,
                const app::AppContext& context) {
     const std::string title = form.MainCaption();
@@ -47,24 +78,13 @@ void WriteRule(RuleWrite mode, frmVergleich& form, data::Session& s, app::Dialog
         app::kAnswerYes) {
         return;
     }
-    const auto composed =
-        batch::ComposeRuleLine(DatabaseText(s.conZiel), DatabaseText(s.conImport), form.TableName(),
-                               SwitchedNames(form, s, true), SwitchedNames(form, s, false));
-    if (composed.error == batch::ComposeError::NoKeyField) {
-        dialogs.MsgBox(
-            "Sie haben kein Keyfeld für den Batchlauf ausgewählt!\r\r"
-            "No Keyfield is aktivated für batch routine!",
-            app::kCritical, title);
-        return;
-    }
-    if (composed.error == batch::ComposeError::UnwritableText) {
-        // A batch run would read such a line differently than it was meant.
-        dialogs.MsgBox(
-            "Die Regel kann nicht in batch.cfg geschrieben werden: ein Datenbankpfad enthält "
-            "\"*\" oder ein Name \"*\", \"#\" oder \"§\"!\r\r"
-            "The rule cannot be written to batch.cfg: a database path holds \"*\" or a name "
-            "holds \"*\", \"#\" or \"§\"!",
-            app::kCritical, title);
+    const auto keys = SwitchedNames(form, s, true);
+    const auto excluded = SwitchedNames(form, s, false);
+    const auto composed = batch::ComposeRuleLine(DatabaseText(s.conZiel), DatabaseText(s.conImport),
+                                                 form.TableName(), keys, excluded);
+    if (composed.error != batch::ComposeError::None) {
+        dialogs.MsgBox(RefusalText(composed.error, keys.size(), excluded.size()), app::kCritical,
+                       title);
         return;
     }
     const auto file = batch::RuleFilePath(context.programFolder);

@@ -103,6 +103,49 @@ TEST(frmVergleichMenusTest, RuleWriterAsksComposesInColumnOrderAndWrites) {
     }
 }
 
+// A batch run takes at most 31 key and 101 excluded fields per rule.
+TEST(frmVergleichMenusTest, TooManySwitchedFieldsAreRefusedByName) {
+    std::string columns;
+    std::string values;
+    for (int i = 0; i < 103; ++i) {
+        columns += (i ? ", f" : "f") + std::to_string(i) + " INTEGER";
+        values += (i ? ", " : "") + std::to_string(i);
+    }
+    const std::string table =
+        "CREATE TABLE T (" + columns + "); INSERT INTO T VALUES (" + values + ");";
+    const struct {
+        const char* label;
+        int keys, excluded;  // the first keys fields are keys, the last excluded ones excluded
+        std::string message;
+    } cases[] = {
+        {"32 keys", 32, 0,
+         "Die Regel kann nicht in batch.cfg geschrieben werden: 32 Keyfelder sind eingeschaltet, "
+         "ein Batchlauf nimmt höchstens 31!\r\rThe rule cannot be written to batch.cfg: 32 key "
+         "fields are switched on, a batch run takes at most 31!"},
+        {"102 excluded", 1, 102,
+         "Die Regel kann nicht in batch.cfg geschrieben werden: 102 Felder sind ausgeschlossen, "
+         "ein Batchlauf nimmt höchstens 101!\r\rThe rule cannot be written to batch.cfg: 102 "
+         "fields are excluded, a batch run takes at most 101!"},
+    };
+    for (const auto& c : cases) {
+        VergleichFixture f;
+        f.Build(table, table);
+        auto& form = f.Make();
+        form.Show();
+        for (int i = 0; i < c.keys; ++i) form.Row(i).fldSchalter.SetValue(1);
+        for (int i = 0; i < c.excluded; ++i) form.Row(102 - i).fldSchalter2.SetValue(1);
+        for (const bool rewrite : {false, true}) {
+            f.dialogs.calls.clear();
+            f.dialogs.answers = {app::kAnswerYes};
+            (rewrite ? form.batchganzneu : form.batchneu).Press();
+            ASSERT_EQ(f.dialogs.calls.size(), 2u) << c.label;
+            EXPECT_EQ(f.dialogs.calls[1].text, c.message) << c.label;
+            EXPECT_EQ(f.dialogs.calls[1].style, app::kCritical) << c.label;
+            EXPECT_FALSE(std::filesystem::exists(f.dir.Path() / "Batch.cfg")) << c.label;
+        }
+    }
+}
+
 TEST(frmVergleichMenusTest, SettingItemsWriteTheirFileAndConfirm) {
     const struct Case {
         const char* item;
