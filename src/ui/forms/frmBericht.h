@@ -31,8 +31,6 @@ struct BerichtServices {
 
 class frmBericht : public Form {
   public:
-    static constexpr int kLightCyan = 0xC0FFFF;
-
     // context and main are not owned and must outlive the window.
     frmBericht(const app::AppContext& context, const frmMain& main, BerichtServices services);
 

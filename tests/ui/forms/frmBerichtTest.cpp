@@ -83,7 +83,7 @@ TEST_F(frmBerichtTest, LoadSetsTheFixedPartsOfTheWindow) {
     EXPECT_TRUE(bericht.Visible());
     EXPECT_EQ(bericht.List1.ListCount(), 4u) << "a missing file lists as empty";
     EXPECT_EQ(bericht.Caption(), "Hauptfenster");
-    EXPECT_EQ(bericht.BackColor(), frmBericht::kLightCyan);
+    EXPECT_EQ(bericht.BackColor(), 0x80FFFF) << "light cyan (128, 255, 255), as every window";
     EXPECT_EQ(bericht.Label1.Caption(), "Abweichungen innerhalb der ausgewählten Tabellen:");
     EXPECT_EQ(bericht.List1.ToolTipText(),
               "zeigt die Abweichungen der ausgewählten Tabelle über zwei Datenbanken");

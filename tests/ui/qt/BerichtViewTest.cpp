@@ -50,6 +50,7 @@ TEST_F(BerichtViewTest, MirrorsTheReportWindow) {
     bericht.Show(false);
     ASSERT_TRUE(view->isVisible());
     EXPECT_EQ(view->windowTitle().toStdString(), main.Caption());
+    EXPECT_EQ(view->palette().color(QPalette::Window), QColor(128, 255, 255));
     EXPECT_EQ(view->findChild<QLabel*>("Label1")->text(),
               "Abweichungen innerhalb der ausgewählten Tabellen:");
     auto* list = view->findChild<QListWidget*>("List1");
