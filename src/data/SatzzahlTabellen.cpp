@@ -9,25 +9,18 @@ namespace {
 constexpr std::string_view kSelectAll = "Select * from";
 constexpr std::string_view kSelectCount = "Select count (*) from ";
 
-// Position of "Select * from" in any letter case, npos when absent.
-std::size_t FindSelectAll(std::string_view source, std::size_t from) {
-    constexpr std::size_t kStar = kSelectAll.find('*');
-    // A text holds few stars: look only where one stands at its place.
-    for (auto star = source.find('*', from + kStar); star != std::string_view::npos;
-         star = source.find('*', star + 1)) {
-        const std::size_t i = star - kStar;
-        if (i + kSelectAll.size() > source.size()) break;
-        if (EqualIgnoringAsciiCase(source.substr(i, kSelectAll.size()), kSelectAll)) return i;
-    }
-    return std::string_view::npos;
+// True when source opens with "Select * from" in any letter case, the head
+// of every query the program builds. Only the head counts: the same words
+// further on stand inside a key's text or a name and are part of it.
+bool StartsWithSelectAll(std::string_view source) {
+    return source.size() >= kSelectAll.size() &&
+           EqualIgnoringAsciiCase(source.substr(0, kSelectAll.size()), kSelectAll);
 }
 
 // True when the count text of source is "Select count (*) from" and the
-// rest of source: source is one "Select * from" query, standing at its start.
+// rest of source.
 bool CountTextKeepsTheRest(std::string_view source, std::string_view alias) {
-    return !alias.empty() && source.size() >= kSelectAll.size() &&
-           EqualIgnoringAsciiCase(source.substr(0, kSelectAll.size()), kSelectAll) &&
-           FindSelectAll(source, 1) == std::string_view::npos;
+    return !alias.empty() && StartsWithSelectAll(source);
 }
 
 double CountOf(Recordset& r, Connection& c, const std::string& autowertfeld,
@@ -57,20 +50,12 @@ double CountOf(Recordset& r, Connection& c, const std::string& autowertfeld,
 }  // namespace
 
 std::string CountQuery(std::string_view source, std::string_view alias, std::string_view table) {
-    auto hit = alias.empty() ? std::string_view::npos : FindSelectAll(source, 0);
-    if (hit == std::string_view::npos) {
+    if (!CountTextKeepsTheRest(source, alias)) {
         return "SELECT COUNT(*) as [" + std::string(alias) + "] FROM [" + std::string(table) + "];";
     }
-    // Every spelling is rewritten, so that no source is ever opened as its own count.
     std::string out;
-    out.reserve(source.size() + 16);
-    std::size_t pos = 0;
-    for (; hit != std::string_view::npos; hit = FindSelectAll(source, pos)) {
-        out.append(source.substr(pos, hit - pos));
-        out.append(kSelectCount);
-        pos = hit + kSelectAll.size();
-    }
-    out.append(source.substr(pos));
+    out.reserve(kSelectCount.size() + source.size());
+    out.append(kSelectCount).append(source.substr(kSelectAll.size()));
     return out;
 }
 

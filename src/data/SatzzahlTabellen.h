@@ -11,8 +11,9 @@ namespace feldwerk::data {
 
 // The count query for a record set whose source is source: the whole table
 // "SELECT COUNT(*) as [alias] FROM [table];" when alias is empty or the source
-// holds no "Select * from", otherwise the source with "Select * from"
-// rewritten to "Select count (*) from ".
+// does not begin with "Select * from" (any letter case), otherwise the source
+// with that head rewritten to "Select count (*) from ". Nothing after the head
+// is touched, so a key text holding the same words keeps them.
 std::string CountQuery(std::string_view source, std::string_view alias, std::string_view table);
 
 // Zielanzahl = the count of rsZiel's current query on conZiel; 0 without a

@@ -42,9 +42,17 @@ INSTANTIATE_TEST_SUITE_P(
         QueryCase{"Select *  from [K]", "a", "K", "SELECT COUNT(*) as [a] FROM [K];"},
         QueryCase{"Select\t* from [K]", "a", "K", "SELECT COUNT(*) as [a] FROM [K];"},
         QueryCase{"Xelect * from [K]", "a", "K", "SELECT COUNT(*) as [a] FROM [K];"},
-        // A star before the form and one inside a key are left as they are.
+        // Only the head is rewritten: the words inside a key or a name stay as they are.
         QueryCase{"Select * from [K] where [a] = '*Select * from';", "a", "K",
-                  "Select count (*) from  [K] where [a] = '*Select count (*) from ';"}));
+                  "Select count (*) from  [K] where [a] = '*Select * from';"},
+        QueryCase{"Select * from [K] where [a] = 'xSelect * fromage';", "a", "K",
+                  "Select count (*) from  [K] where [a] = 'xSelect * fromage';"},
+        QueryCase{"select * from [K] where [a] = 'SELECT * FROM [K]' and [b] = 'select * from';",
+                  "a", "K",
+                  "Select count (*) from  [K] where [a] = 'SELECT * FROM [K]' and [b] = "
+                  "'select * from';"},
+        QueryCase{"[select * from K]", "a", "select * from K",
+                  "SELECT COUNT(*) as [a] FROM [select * from K];"}));
 
 class SatzzahlTest : public ::testing::Test {
   protected:
@@ -153,8 +161,10 @@ TEST_F(SatzzahlTest, CountsAreThoseOfTheCountText) {
         "Select * from [Kunden Liste]",
         "Select * from [Kunden Liste] where ((([Kd Nr]) = 2)) and [Name] = 'c';",
         "Select * from [Kunden Liste] where [Name] = 'none';",
-        // The form inside a key is rewritten in the count text: nothing matches it then.
+        // The form inside a key stays a part of the key.
         "Select * from [Kunden Liste] where [Name] = '*Select * from';",
+        "Select * from [Kunden Liste] where [Name] = 'xSelect * fromage';",
+        "SELECT * FROM [Kunden Liste] where [Name] = 'SELECT * FROM';",
         "[Kunden Liste]",
     };
     for (const char* source : sources) {
@@ -174,7 +184,34 @@ TEST_F(SatzzahlTest, CountsAreThoseOfTheCountText) {
     s.rsZiel.SetSource("Select * from [Kunden Liste] where [Name] = '*Select * from';");
     s.rsZiel.Open();
     SatzzahlZiel(s, "Kunden Liste");
-    EXPECT_EQ(s.Zielanzahl, 0);  // one row yields, none counts
+    EXPECT_EQ(s.Zielanzahl, 1);
+}
+
+// Keys holding the words of the count form, in any letter case, count the
+// records they match in the target and the import.
+TEST_F(SatzzahlTest, KeysHoldingTheQueryWordsCountTheirRecords) {
+    // Distinct also without regard to case, as "=" compares texts.
+    const char* keys[] = {"xSelect * fromage", "select * from y", "SELECT * FROM [Kunden Liste]",
+                          "Select * from"};
+    for (const char* key : keys) {
+        const std::string row =
+            "INSERT INTO [Kunden Liste] VALUES (7, '" + std::string(key) + "');";
+        RunSql(dir.File("ziel.sqlite"), row);
+        RunSql(dir.File("import.sqlite"), row + row);
+    }
+    OpenBoth("Kunden Liste");
+    for (const char* key : keys) {
+        SCOPED_TRACE(key);
+        s.rsZiel.Close();
+        s.rsZiel.SetSource("Select * from [Kunden Liste] where [Name] = '" + std::string(key) +
+                           "';");
+        s.rsZiel.Open();
+        SatzzahlZiel(s, "Kunden Liste");
+        EXPECT_EQ(s.Zielanzahl, 1);
+        s.rsZiel.Requery();
+        SatzzahlKey(s, "Kunden Liste");
+        EXPECT_EQ(s.Keyanzahl, 2);
+    }
 }
 
 }  // namespace
