@@ -589,6 +589,33 @@ std::optional<Date> DateLiteral(std::string_view mmddyyyy) {
     return DateFromCivil(t);
 }
 
+bool IsIntegerType(int adoType) {
+    switch (adoType) {
+        case adtype::kSmallInt:
+        case adtype::kInteger:
+        case adtype::kTinyInt:
+        case adtype::kUnsignedTinyInt:
+        case adtype::kBigInt:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A whole number for an integer column: as Int64 when it fits, so that the
+// conversion keeps it beyond 32 bits where the column's type allows that (a
+// SQLite INTEGER holds what it was given); otherwise the exact decimal, which
+// the conversion refuses or rounds as for any other column.
+Value NumberLiteralValue(const std::string& canonical, int adoType) {
+    if (IsIntegerType(adoType) && canonical.find('.') == std::string::npos) {
+        std::int64_t i = 0;
+        const auto [end, ec] =
+            std::from_chars(canonical.data(), canonical.data() + canonical.size(), i);
+        if (ec == std::errc() && end == canonical.data() + canonical.size()) return Value::Int64(i);
+    }
+    return Value::Dec(Decimal{canonical});
+}
+
 Value ConvertLiteral(const Literal& literal, const FieldInfo& column) {
     const ColumnClass cls = Classify(column.type);
     switch (literal.kind) {
@@ -602,7 +629,7 @@ Value ConvertLiteral(const Literal& literal, const FieldInfo& column) {
                     return Value::Boolean(*canonical != "0");
                 case ColumnClass::Number:
                 case ColumnClass::Other:
-                    return ConvertTo(Value::Dec(Decimal{*canonical}), column.type);
+                    return ConvertTo(NumberLiteralValue(*canonical, column.type), column.type);
                 default:
                     Unconvertible(literal, column);
             }
@@ -621,6 +648,10 @@ Value ConvertLiteral(const Literal& literal, const FieldInfo& column) {
                         return Value::When(*iso);
                     return FromText(literal.text, column.type);
                 default:
+                    // The insertion writes an auto number as a text; beyond 32
+                    // bits it is kept as for a number.
+                    if (column.type == adtype::kInteger)
+                        return ConvertTo(FromText(literal.text, adtype::kBigInt), column.type);
                     return FromText(literal.text, column.type);
             }
         case Literal::Kind::Date: {

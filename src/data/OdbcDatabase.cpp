@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "data/DataError.h"
 #include "data/MemoryCursor.h"
@@ -12,6 +13,14 @@
 
 namespace feldwerk::data {
 namespace {
+
+// A whole number beyond 32 bits, which a SQLite INTEGER column keeps, meets
+// no 32-bit column of a server; the server would refuse it as a parameter.
+bool BeyondThirtyTwoBits(const Value& v, const FieldInfo& column) {
+    if (column.type != adtype::kInteger || !v.IsInteger()) return false;
+    const std::int64_t n = v.IntegerValue();
+    return n < INT32_MIN || n > INT32_MAX;
+}
 
 constexpr auto kCommitInterval = std::chrono::seconds(1);
 const FieldInfo kTextColumn{"", adtype::kVarChar, 0, 0, false};
@@ -362,6 +371,10 @@ std::vector<std::vector<Value>> OdbcDatabase::FindRows(OdbcTable& t,
         ops.push_back(c.op);
         literals.push_back(sql::ConditionValue(c, t.fields[columns.back()]));
         if (literals.back().IsNull()) return {};  // Null never meets a condition
+        if (c.op == sql::Condition::Op::Equal &&
+            BeyondThirtyTwoBits(literals.back(), t.fields[columns.back()])) {
+            return {};
+        }
     }
     // "=" narrows on the server; on texts through lower() on both sides, so
     // the server's simple case mapping finds the candidates. Every candidate

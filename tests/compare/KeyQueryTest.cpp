@@ -2,12 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <set>
 
 #include "../data/TestDatabase.h"
+#include "data/AccessSql.h"
 #include "data/DataError.h"
 #include "data/DateTime.h"
+#include "data/FieldInfo.h"
 #include "data/Recordset.h"
+#include "data/ValueText.h"
 
 namespace feldwerk::compare {
 namespace {
@@ -160,6 +167,63 @@ TEST(KeyMatchQueryTest, JoinsTheConditionsInListOrder) {
     EXPECT_THROW(
         KeyMatchQuery("K", {{"a", 200, Value::Text("x")}, {"d", 135, Value::Text("kein Datum")}}),
         data::DataError);
+}
+
+// The same kind and value; floating values bit for bit (the sign of zero
+// too), NaN as NaN.
+bool SameValue(const Value& a, const Value& b) {
+    if (a.kind() != b.kind()) return false;
+    if (a.kind() == Value::Kind::Double) {
+        return std::isnan(a.AsDouble()) ? std::isnan(b.AsDouble())
+                                        : std::bit_cast<std::uint64_t>(a.AsDouble()) ==
+                                              std::bit_cast<std::uint64_t>(b.AsDouble());
+    }
+    if (a.kind() == Value::Kind::Single) {
+        return std::isnan(a.AsSingle()) ? std::isnan(b.AsSingle())
+                                        : std::bit_cast<std::uint32_t>(a.AsSingle()) ==
+                                              std::bit_cast<std::uint32_t>(b.AsSingle());
+    }
+    return a == b;
+}
+
+struct RoundTripCase {
+    int type;
+    Value value;
+};
+
+// A key value written into the query, read by the data layer's parser and
+// converted to the key column's type, is the value itself again.
+void ExpectRoundTrips(const std::vector<RoundTripCase>& cases) {
+    for (const auto& c : cases) {
+        const std::string query = KeyMatchQuery("T", {{"f", c.type, c.value}});
+        data::sql::Statement statement;
+        ASSERT_NO_THROW(statement = data::sql::Parse(query)) << query;
+        ASSERT_EQ(statement.where.size(), 1u) << query;
+        Value got;
+        ASSERT_NO_THROW(
+            got = data::sql::ConditionValue(statement.where[0], data::FieldInfo{"f", c.type}))
+            << query;
+        EXPECT_TRUE(SameValue(got, c.value)) << query << " read back as " << data::ToText(got);
+    }
+}
+
+TEST(KeyMatchQueryTest, WholeNumbersReadBackAsThemselvesUpToSixtyFourBits) {
+    constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
+    constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
+    ExpectRoundTrips({
+        {3, Value::Int64(2147483648)},
+        {3, Value::Int64(-2147483649)},
+        {3, Value::Int64(4294967296)},
+        {3, Value::Int64(1700000000000)},
+        {3, Value::Int64(kMax)},
+        {3, Value::Int64(kMin)},
+        {3, Value::Int32(std::numeric_limits<std::int32_t>::max())},
+        {3, Value::Int32(std::numeric_limits<std::int32_t>::min())},
+        {20, Value::Int64(kMax)},
+        {20, Value::Int64(kMin)},
+        {20, Value::Int64(0)},
+        {2, Value::Int16(-32768)},
+    });
 }
 
 // The query texts run on a SQLite table and find exactly the intended rows.

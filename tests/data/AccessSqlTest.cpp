@@ -431,6 +431,30 @@ INSTANTIATE_TEST_SUITE_P(
                     LiteralCase{{LK::Number, "5"}, adtype::kBoolean, Value::Boolean(true)},
                     LiteralCase{{LK::Number, "4711"}, adtype::kVarWChar, Value::Text("4711")}));
 
+// An INTEGER column of SQLite keeps whole numbers beyond 32 bits as it was
+// given them; a literal meeting such a column keeps them too. The text form
+// is the one the insertion writes an auto number in.
+INSTANTIATE_TEST_SUITE_P(
+    WideIntegers, LiteralConverts,
+    testing::Values(
+        LiteralCase{{LK::Number, "2147483647"}, adtype::kInteger, Value::Int32(2147483647)},
+        LiteralCase{{LK::Number, "2147483648"}, adtype::kInteger, Value::Int64(2147483648)},
+        LiteralCase{{LK::Number, "-2147483649"}, adtype::kInteger, Value::Int64(-2147483649)},
+        LiteralCase{{LK::Number, "4294967296"}, adtype::kInteger, Value::Int64(4294967296)},
+        LiteralCase{{LK::Number, "1700000000000"}, adtype::kInteger, Value::Int64(1700000000000)},
+        LiteralCase{{LK::Number, "9223372036854775807"},
+                    adtype::kInteger,
+                    Value::Int64(std::numeric_limits<std::int64_t>::max())},
+        LiteralCase{{LK::Number, "-9223372036854775808"},
+                    adtype::kInteger,
+                    Value::Int64(std::numeric_limits<std::int64_t>::min())},
+        LiteralCase{{LK::Number, "-9223372036854775808"},
+                    adtype::kBigInt,
+                    Value::Int64(std::numeric_limits<std::int64_t>::min())},
+        LiteralCase{{LK::Text, "1700000000000"}, adtype::kInteger, Value::Int64(1700000000000)},
+        LiteralCase{{LK::Text, "-2147483649"}, adtype::kInteger, Value::Int64(-2147483649)},
+        LiteralCase{{LK::Text, "2147483648"}, adtype::kBigInt, Value::Int64(2147483648)}));
+
 INSTANTIATE_TEST_SUITE_P(
     Texts, LiteralConverts,
     testing::Values(LiteralCase{{LK::Text, "O%Neil"}, adtype::kVarChar, Value::Text("O%Neil")},
@@ -485,6 +509,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LiteralRefuses,
     testing::Values(UnconvertibleCase{{LK::Number, "12.5"}, adtype::kInteger},
                     UnconvertibleCase{{LK::Number, "300"}, adtype::kUnsignedTinyInt},
+                    UnconvertibleCase{{LK::Number, "32768"}, adtype::kSmallInt},
+                    UnconvertibleCase{{LK::Number, "9223372036854775808"}, adtype::kInteger},
+                    UnconvertibleCase{{LK::Number, "-9223372036854775809"}, adtype::kBigInt},
+                    UnconvertibleCase{{LK::Text, "9223372036854775808"}, adtype::kInteger},
+                    UnconvertibleCase{{LK::Text, "2147483648"}, adtype::kSmallInt},
                     UnconvertibleCase{{LK::Number, "5"}, adtype::kDBTimeStamp},
                     UnconvertibleCase{{LK::Number, "5"}, adtype::kGuid},
                     UnconvertibleCase{{LK::Text, "abc"}, adtype::kInteger},

@@ -183,6 +183,47 @@ TEST_P(EngineContractTest, KeyQueriesAndCountsFindExactlyTheMatchingRecords) {
     EXPECT_EQ(Count("SELECT COUNT(*) as [Anzahl] FROM [k];"), 6);
 }
 
+// Whole numbers beyond 32 bits and at the ends of 64 bits are keys like any
+// other: found, counted, appended and written as they are. A 32-bit column
+// of the server cannot hold them: a key of that size finds nothing there.
+TEST_P(EngineContractTest, WideIntegerKeysAreFoundAppendedAndKeptAsTheyAre) {
+    const std::string rows =
+        "INSERT INTO w (id, n, s) VALUES (1, 2147483648, 'a'), (2, -2147483649, 'b'), "
+        "(3, 4294967296, 'c'), (4, 1700000000000, 'd'), (5, 9223372036854775807, 'e'), "
+        "(6, -9223372036854775808, 'f'), (7, 2147483647, 'g');";
+    Open({"CREATE TABLE w (id INTEGER PRIMARY KEY, n INTEGER, s VARCHAR(5), i INTEGER);" + rows,
+          "CREATE TABLE w (id bigint PRIMARY KEY, n bigint, s varchar(5), i integer);" + rows});
+    const struct {
+        const char* key;
+        std::int32_t id;
+    } cases[] = {{"2147483648", 1},    {"-2147483649", 2},         {"4294967296", 3},
+                 {"1700000000000", 4}, {"9223372036854775807", 5}, {"-9223372036854775808", 6},
+                 {"2147483647", 7}};
+    for (const auto& c : cases) {
+        const std::string where = std::string(" where ((([n]) = ") + c.key + "));";
+        const auto ids = Column("Select * from [w]" + where, 0);
+        ASSERT_EQ(ids.size(), 1u) << c.key;
+        EXPECT_EQ(ids[0].IntegerValue(), c.id) << c.key;
+        EXPECT_EQ(Count("Select count (*) from  [w]" + where), 1) << c.key;
+        EXPECT_EQ(Count("Select count (*) from  [w] where ((([i]) = " + std::string(c.key) + "));"),
+                  0)
+            << c.key;
+    }
+    // An auto number of that size, appended as the insertion writes it, then
+    // a value of that size written over another.
+    Recordset insert;
+    insert.Open("Insert into [w] ([id], [s]) VALUES ('1700000000001', 'x');", &con);
+    {
+        Recordset rs;
+        rs.Open("Select * from [w] where ((([id]) = 1700000000001));", &con);
+        ASSERT_FALSE(rs.Eof());
+        rs.GetFields().Item(1).SetValue(Value::Int64(-4294967296));
+        rs.Update();
+    }
+    EXPECT_EQ(Column("Select * from [w] where ((([n]) = -4294967296));", 0),
+              (std::vector<Value>{Value::Int64(1700000000001)}));
+}
+
 TEST_P(EngineContractTest, TheCursorMovesOverItsKeysetAndSeesItsOwnUpdates) {
     Open(
         {"CREATE TABLE t (id INTEGER PRIMARY KEY, s VARCHAR(10)); INSERT INTO t (s) VALUES "
