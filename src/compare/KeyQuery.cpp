@@ -1,6 +1,7 @@
 #include "compare/KeyQuery.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <tuple>
@@ -74,6 +75,19 @@ void AppendSqlNumber(std::string& out, const Value& value) {
         AppendInteger(out, value.IntegerValue());
     } else {
         out.append(data::SqlNumberText(value));
+    }
+}
+
+// False for an infinity or NaN, which no SQL number can write: such a key
+// is written as the text it shows as, which the data layer reads back.
+bool IsFinite(const Value& value) {
+    switch (value.kind()) {
+        case Value::Kind::Double:
+            return std::isfinite(value.AsDouble());
+        case Value::Kind::Single:
+            return std::isfinite(value.AsSingle());
+        default:
+            return true;
     }
 }
 
@@ -157,7 +171,7 @@ void AppendKeyCondition(std::string& out, std::string_view name, int type, const
     // Integer fields put the comparison in one more pair of parentheses.
     const bool integerField = type == data::adtype::kInteger;
     const bool guidField = type == data::adtype::kGuid;
-    if (!guidField && value.IsNumber()) {
+    if (!guidField && value.IsNumber() && IsFinite(value)) {
         out.append(integerField ? "((([" : "(([").append(name).append("]) = ");
         AppendSqlNumber(out, value);
         out.append(integerField ? "))" : ")");

@@ -35,9 +35,12 @@ std::string PrepareWildcards(std::string_view text, bool& wildcard);
 // date is converted to one first; throws DataError 3421 when it cannot be.
 std::string KeyDateText(const data::Value& value);
 
-// The condition of one key field. Numbers are written with a decimal point;
-// every value that is not written as a number or a date is one quoted
-// literal, so no key value can add to the condition. Throws as KeyDateText.
+// The condition of one key field. Numbers are written with a decimal point,
+// very large and very small ones with an exponent ("1E+50"), in digits that
+// read back as the same value; an infinity or NaN, which no SQL number can
+// be, as its shown text ("INF") in quotes. Every value that is not written
+// as a number or a date is one quoted literal, so no key value can add to
+// the condition. Throws as KeyDateText.
 std::string KeyCondition(const KeyEntry& entry);
 
 // Appends KeyCondition's text for one key field to out. Throws as

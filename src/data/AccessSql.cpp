@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -157,6 +158,65 @@ bool IsPlainDecimal(std::string_view s) {
         }
     }
     return digit;
+}
+
+// The position of the exponent mark of a number literal, npos when it has none.
+std::size_t ExponentAt(std::string_view s) {
+    return s.find_first_of("eE");
+}
+
+// A plain decimal, optionally followed by an exponent: E or e, an optional
+// sign and digits ("1E+50", "5E-324", "2.5e3").
+bool IsNumberLiteral(std::string_view s) {
+    const std::size_t e = ExponentAt(s);
+    if (e == std::string_view::npos) return IsPlainDecimal(s);
+    if (!IsPlainDecimal(s.substr(0, e))) return false;
+    std::string_view exponent = s.substr(e + 1);
+    if (!exponent.empty() && (exponent.front() == '-' || exponent.front() == '+'))
+        exponent.remove_prefix(1);
+    return !exponent.empty() &&
+           std::all_of(exponent.begin(), exponent.end(), [](char c) { return IsDigit(c); });
+}
+
+// Beyond this exponent no column type holds a number but zero or infinity.
+constexpr int kMaxExponent = 400;
+
+// The number literal with its exponent written out as a plain decimal:
+// "1.5E+2" -> "150", "-2E-3" -> "-0.002". Requires IsNumberLiteral(s);
+// nullopt for an exponent beyond kMaxExponent.
+std::optional<std::string> WithoutExponent(std::string_view s) {
+    const std::size_t e = ExponentAt(s);
+    if (e == std::string_view::npos) return std::string(s);
+    std::string_view exponentText = s.substr(e + 1);
+    if (exponentText.front() == '+') exponentText.remove_prefix(1);
+    int exponent = 0;
+    const auto [end, ec] =
+        std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
+    if (ec != std::errc() || end != exponentText.data() + exponentText.size() ||
+        exponent > kMaxExponent || exponent < -kMaxExponent) {
+        return std::nullopt;
+    }
+    std::string_view mantissa = s.substr(0, e);
+    std::string out;
+    if (mantissa.front() == '-' || mantissa.front() == '+') {
+        if (mantissa.front() == '-') out += '-';
+        mantissa.remove_prefix(1);
+    }
+    const std::size_t point = mantissa.find('.');
+    std::string digits(mantissa.substr(0, point));
+    if (point != std::string_view::npos) digits.append(mantissa.substr(point + 1));
+    const long pointAt =
+        static_cast<long>(point == std::string_view::npos ? mantissa.size() : point) + exponent;
+    if (pointAt <= 0) {
+        out.append("0.").append(static_cast<std::size_t>(-pointAt), '0').append(digits);
+    } else if (static_cast<std::size_t>(pointAt) >= digits.size()) {
+        out.append(digits).append(static_cast<std::size_t>(pointAt) - digits.size(), '0');
+    } else {
+        out.append(digits, 0, static_cast<std::size_t>(pointAt))
+            .append(".")
+            .append(digits, static_cast<std::size_t>(pointAt));
+    }
+    return out;
 }
 
 // Room for the conditions of a compound key without growing.
@@ -409,12 +469,20 @@ class Parser {
                                  : Token::Kind::Date;
             if (t.kind == Token::Kind::Date && !HasDateLiteralForm(t.text)) FailDateForm(t);
         } else if (StartsNumber(p)) {
-            std::size_t e = p + 1;
-            while (e < size && (IsWordPart(text_[e]) || text_[e] == '.')) ++e;
+            auto runEnd = [&](std::size_t e) {
+                while (e < size && (IsWordPart(text_[e]) || text_[e] == '.')) ++e;
+                return e;
+            };
+            std::size_t e = runEnd(p + 1);
+            // The sign of an exponent, as in "1E+50", belongs to the number.
+            if ((text_[e - 1] == 'E' || text_[e - 1] == 'e') && e + 1 < size &&
+                (text_[e] == '+' || text_[e] == '-') && IsDigit(text_[e + 1])) {
+                e = runEnd(e + 1);
+            }
             t.kind = Token::Kind::Number;
             t.text = text_.substr(p, e - p);
             t.end = e;
-            if (!IsPlainDecimal(t.text)) FailNumber(t);
+            if (!IsNumberLiteral(t.text)) FailNumber(t);
         } else {
             t.kind = Token::Kind::Symbol;
             const char next = p + 1 < size ? text_[p + 1] : '\0';
@@ -616,11 +684,51 @@ Value NumberLiteralValue(const std::string& canonical, int adoType) {
     return Value::Dec(Decimal{canonical});
 }
 
+// The nearest value of type F to a number literal, read at once so that it
+// is rounded only once; nullopt beyond F's range.
+template <class F>
+std::optional<F> FloatingLiteral(std::string_view text) {
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    F value{};
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// An infinity or NaN in the text the value-to-text conversion shows it as
+// ("INF", "-INF", "NAN"), letters in any case: the form a key query gives
+// such a number, which no SQL number literal can be. nullopt for other texts.
+std::optional<double> NonFiniteText(std::string_view text) {
+    const bool negative = !text.empty() && text.front() == '-';
+    if (negative) text.remove_prefix(1);
+    double value = 0;
+    if (EqualIgnoringAsciiCase(text, "INF")) {
+        value = std::numeric_limits<double>::infinity();
+    } else if (EqualIgnoringAsciiCase(text, "NAN")) {
+        value = std::numeric_limits<double>::quiet_NaN();
+    } else {
+        return std::nullopt;
+    }
+    return negative ? -value : value;
+}
+
 Value ConvertLiteral(const Literal& literal, const FieldInfo& column) {
     const ColumnClass cls = Classify(column.type);
     switch (literal.kind) {
         case Literal::Kind::Number: {
-            const std::optional<std::string> canonical = CanonicalDecimal(literal.text);
+            if (column.type == adtype::kDouble) {
+                const auto d = FloatingLiteral<double>(literal.text);
+                if (!d) Unconvertible(literal, column);
+                return Value::Double(*d);
+            }
+            if (column.type == adtype::kSingle) {
+                const auto f = FloatingLiteral<float>(literal.text);
+                if (!f) Unconvertible(literal, column);
+                return Value::Single(*f);
+            }
+            const std::optional<std::string> plain = WithoutExponent(literal.text);
+            const std::optional<std::string> canonical =
+                plain ? CanonicalDecimal(*plain) : std::nullopt;
             if (!canonical) Unconvertible(literal, column);
             switch (cls) {
                 case ColumnClass::Text:
@@ -647,6 +755,15 @@ Value ConvertLiteral(const Literal& literal, const FieldInfo& column) {
                     if (const std::optional<Date> iso = ParseIsoDate(literal.text))
                         return Value::When(*iso);
                     return FromText(literal.text, column.type);
+                case ColumnClass::Number:
+                    // Kept as read wherever a file holds one (SQLite keeps a
+                    // real in any column), and compared by value.
+                    if (const auto d = NonFiniteText(literal.text)) {
+                        if (column.type == adtype::kSingle)
+                            return Value::Single(static_cast<float>(*d));
+                        return Value::Double(*d);
+                    }
+                    [[fallthrough]];
                 default:
                     // The insertion writes an auto number as a text; beyond 32
                     // bits it is kept as for a number.

@@ -15,7 +15,7 @@ namespace feldwerk::data::sql {
 struct Literal {
     enum class Kind {
         Text,    // '...' (the quotes removed; no escapes exist in these forms)
-        Number,  // optional sign, digits, at most one decimal point
+        Number,  // optional sign, digits, at most one decimal point, optional exponent
         Date     // #MM/DD/YYYY HH:MM:SS# (the text between the #)
     };
     Kind kind = Kind::Text;

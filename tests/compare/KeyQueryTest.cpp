@@ -110,6 +110,21 @@ INSTANTIATE_TEST_SUITE_P(
         ConditionCase{"NameNotEscaped", {"a]b", 200, Value::Text("x")}, "[a]b] = 'x'"},
         ConditionCase{"GuidFieldWildcardText", {"id", 72, Value::Text("a'b")}, "(([id]) = 'a%b')"},
         ConditionCase{"DecimalField", {"d", 131, Value::Dec({"-0.25"})}, "(([d]) = -0.25)"},
+        // Very large and very small numbers keep every digit in an exponent;
+        // an infinity or NaN, which no SQL number is, stands as its text.
+        ConditionCase{"DoubleExponent", {"x", 5, Value::Double(1e50)}, "(([x]) = 1E+50)"},
+        ConditionCase{"DoubleSmallestDenormal",
+                      {"x", 5, Value::Double(std::numeric_limits<double>::denorm_min())},
+                      "(([x]) = 5E-324)"},
+        ConditionCase{"DoubleInfinity",
+                      {"x", 5, Value::Double(std::numeric_limits<double>::infinity())},
+                      "(([x]) = 'INF')"},
+        ConditionCase{"DoubleNaN",
+                      {"x", 5, Value::Double(std::numeric_limits<double>::quiet_NaN())},
+                      "(([x]) = 'NAN')"},
+        ConditionCase{"IntegerFieldMinusInfinity",
+                      {"n", 3, Value::Double(-std::numeric_limits<double>::infinity())},
+                      "(([n]) = '-INF')"},
         ConditionCase{"ByteField", {"d", 17, Value::Byte(255)}, "(([d]) = 255)"},
         ConditionCase{"WideTextFieldDate", {"d", 202, When(2004, 2, 1)}, "(([d]) = '01.02.2004')"},
         ConditionCase{"WideTextFieldEmpty", {"d", 202, Value::Text("")}, "(([d]) = '')"},
@@ -223,6 +238,40 @@ TEST(KeyMatchQueryTest, WholeNumbersReadBackAsThemselvesUpToSixtyFourBits) {
         {20, Value::Int64(kMin)},
         {20, Value::Int64(0)},
         {2, Value::Int16(-32768)},
+    });
+}
+
+TEST(KeyMatchQueryTest, FloatingAndExactNumbersReadBackAsThemselves) {
+    using D = std::numeric_limits<double>;
+    using F = std::numeric_limits<float>;
+    ExpectRoundTrips({
+        {5, Value::Double(1e50)},
+        {5, Value::Double(-1e-50)},
+        {5, Value::Double(1e200)},
+        {5, Value::Double(D::denorm_min())},
+        {5, Value::Double(-D::denorm_min())},
+        {5, Value::Double(D::min())},
+        {5, Value::Double(D::max())},
+        {5, Value::Double(-D::max())},
+        {5, Value::Double(-0.0)},
+        {5, Value::Double(0.0)},
+        {5, Value::Double(0.1)},
+        {5, Value::Double(0.1 + 0.2)},
+        {5, Value::Double(1.0 / 3.0)},
+        {5, Value::Double(123456789012345678.0)},
+        {5, Value::Double(D::infinity())},
+        {5, Value::Double(-D::infinity())},
+        {5, Value::Double(D::quiet_NaN())},
+        {4, Value::Single(F::max())},
+        {4, Value::Single(F::denorm_min())},
+        {4, Value::Single(0.1f)},
+        {4, Value::Single(-0.0f)},
+        {4, Value::Single(-F::infinity())},
+        {6, Value::Money({std::numeric_limits<std::int64_t>::max()})},
+        {6, Value::Money({std::numeric_limits<std::int64_t>::min()})},
+        {131, Value::Dec({"0.000001"})},
+        {131, Value::Dec({"-12345678901234567890.123456789"})},
+        {131, Value::Dec({"102030405060.654321"})},
     });
 }
 

@@ -109,6 +109,21 @@ INSTANTIATE_TEST_SUITE_P(
                   Select("T", {Eq("a", LK::Number, "1"), Eq("b", LK::Text, "x"),
                                Eq("c", LK::Date, "12/24/2003 13:45:00")})}));
 
+// Numbers with an exponent, as the program writes very large and very small ones.
+INSTANTIATE_TEST_SUITE_P(
+    Exponents, ParseAccepts,
+    testing::Values(ParseCase{"Select * from [T] where (([x]) = 1E+50);",
+                              Select("T", {Eq("x", LK::Number, "1E+50")})},
+                    ParseCase{"Select * from [T] where (([x]) = -5E-324)",
+                              Select("T", {Eq("x", LK::Number, "-5E-324")})},
+                    ParseCase{"Select * from [T] where [x] = 1.7976931348623157E+308 and [y] = 1",
+                              Select("T", {Eq("x", LK::Number, "1.7976931348623157E+308"),
+                                           Eq("y", LK::Number, "1")})},
+                    ParseCase{"Select * from [T] where [x] = 2.5e3",
+                              Select("T", {Eq("x", LK::Number, "2.5e3")})},
+                    ParseCase{"Insert into [T] ([x]) VALUES (1E-7);",
+                              Insert("T", {"x"}, {{LK::Number, "1E-7"}})}));
+
 INSTANTIATE_TEST_SUITE_P(
     SourcesAndNames, ParseAccepts,
     testing::Values(ParseCase{"[Kunden]", Select("Kunden")},
@@ -224,7 +239,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"Select * from [t] where [a] = 1 and []= 2", "field name is empty"},
         RefusedCase{"Select * from [t] where (([x]) = 12,5)", "number '12,5' with a decimal comma"},
         RefusedCase{"Select * from [t] where [x] = 12.5.3", "invalid number '12.5.3'"},
-        RefusedCase{"Select * from [t] where [x] = 1e5", "invalid number '1e5'"},
+        RefusedCase{"Select * from [t] where [x] = 1e", "invalid number '1e'"},
+        RefusedCase{"Select * from [t] where [x] = 1E+", "invalid number '1E'"},
+        RefusedCase{"Select * from [t] where [x] = 1E+5E5", "invalid number '1E+5E5'"},
+        RefusedCase{"Select * from [t] where [x] = 1E+5.5", "invalid number '1E+5.5'"},
+        RefusedCase{"Select * from [t] where [x] = 1E5x", "invalid number '1E5x'"},
         RefusedCase{"Select * from [t] where [x] = - 1",
                     "value ('text', number or #date#) expected"},
         RefusedCase{"Select * from [t] where [x] LIKE 5", "LIKE needs a text"},
@@ -455,6 +474,50 @@ INSTANTIATE_TEST_SUITE_P(
         LiteralCase{{LK::Text, "-2147483649"}, adtype::kInteger, Value::Int64(-2147483649)},
         LiteralCase{{LK::Text, "2147483648"}, adtype::kBigInt, Value::Int64(2147483648)}));
 
+// A number literal reads as the nearest value of the column's type, its
+// exponent written out exactly for the exact types.
+INSTANTIATE_TEST_SUITE_P(
+    Exponents, LiteralConverts,
+    testing::Values(
+        LiteralCase{{LK::Number, "1E+50"}, adtype::kDouble, Value::Double(1e50)},
+        LiteralCase{{LK::Number, "-1E-50"}, adtype::kDouble, Value::Double(-1e-50)},
+        LiteralCase{{LK::Number, "1E+200"}, adtype::kDouble, Value::Double(1e200)},
+        LiteralCase{{LK::Number, "5E-324"}, adtype::kDouble, Value::Double(5e-324)},
+        LiteralCase{{LK::Number, "1.7976931348623157E+308"},
+                    adtype::kDouble,
+                    Value::Double(std::numeric_limits<double>::max())},
+        LiteralCase{{LK::Number, "+2.5e3"}, adtype::kDouble, Value::Double(2500)},
+        LiteralCase{{LK::Number, "3.4028235E+38"},
+                    adtype::kSingle,
+                    Value::Single(std::numeric_limits<float>::max())},
+        LiteralCase{{LK::Number, "1E-45"},
+                    adtype::kSingle,
+                    Value::Single(std::numeric_limits<float>::denorm_min())},
+        LiteralCase{{LK::Number, "1E+3"}, adtype::kInteger, Value::Int32(1000)},
+        LiteralCase{{LK::Number, "1.7E+12"}, adtype::kInteger, Value::Int64(1700000000000)},
+        LiteralCase{{LK::Number, "1.5E+2"}, adtype::kNumeric, Value::Dec({"150"})},
+        LiteralCase{{LK::Number, "-1.25E-5"}, adtype::kNumeric, Value::Dec({"-0.0000125"})},
+        LiteralCase{{LK::Number, "2.5E-3"}, adtype::kCurrency, Value::Money({25})},
+        LiteralCase{{LK::Number, "0E+9"}, adtype::kBoolean, Value::Boolean(false)},
+        LiteralCase{{LK::Number, "1E+50"}, adtype::kVarChar, Value::Text("1E+50")}));
+
+// Infinities, which no SQL number can write, come as the text they show as.
+INSTANTIATE_TEST_SUITE_P(
+    Infinities, LiteralConverts,
+    testing::Values(LiteralCase{{LK::Text, "INF"},
+                                adtype::kDouble,
+                                Value::Double(std::numeric_limits<double>::infinity())},
+                    LiteralCase{{LK::Text, "-INF"},
+                                adtype::kDouble,
+                                Value::Double(-std::numeric_limits<double>::infinity())},
+                    LiteralCase{{LK::Text, "inf"},
+                                adtype::kSingle,
+                                Value::Single(std::numeric_limits<float>::infinity())},
+                    LiteralCase{{LK::Text, "-INF"},
+                                adtype::kNumeric,
+                                Value::Double(-std::numeric_limits<double>::infinity())},
+                    LiteralCase{{LK::Text, "INF"}, adtype::kVarChar, Value::Text("INF")}));
+
 INSTANTIATE_TEST_SUITE_P(
     Texts, LiteralConverts,
     testing::Values(LiteralCase{{LK::Text, "O%Neil"}, adtype::kVarChar, Value::Text("O%Neil")},
@@ -510,6 +573,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(UnconvertibleCase{{LK::Number, "12.5"}, adtype::kInteger},
                     UnconvertibleCase{{LK::Number, "300"}, adtype::kUnsignedTinyInt},
                     UnconvertibleCase{{LK::Number, "32768"}, adtype::kSmallInt},
+                    UnconvertibleCase{{LK::Number, "1E+400"}, adtype::kDouble},
+                    UnconvertibleCase{{LK::Number, "1E+39"}, adtype::kSingle},
+                    UnconvertibleCase{{LK::Number, "1E+99999"}, adtype::kNumeric},
+                    UnconvertibleCase{{LK::Number, "1E+19"}, adtype::kInteger},
+                    UnconvertibleCase{{LK::Number, "1.5E+0"}, adtype::kInteger},
+                    UnconvertibleCase{{LK::Text, "unendlich"}, adtype::kDouble},
+                    UnconvertibleCase{{LK::Text, "INF"}, adtype::kDBTimeStamp},
                     UnconvertibleCase{{LK::Number, "9223372036854775808"}, adtype::kInteger},
                     UnconvertibleCase{{LK::Number, "-9223372036854775809"}, adtype::kBigInt},
                     UnconvertibleCase{{LK::Text, "9223372036854775808"}, adtype::kInteger},

@@ -2,6 +2,10 @@
 // against a PostgreSQL server through ODBC.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "ErrorOf.h"
@@ -11,6 +15,7 @@
 #include "data/DataError.h"
 #include "data/DateTime.h"
 #include "data/Recordset.h"
+#include "data/ValueText.h"
 
 namespace feldwerk::data {
 namespace {
@@ -222,6 +227,56 @@ TEST_P(EngineContractTest, WideIntegerKeysAreFoundAppendedAndKeptAsTheyAre) {
     }
     EXPECT_EQ(Column("Select * from [w] where ((([n]) = -4294967296));", 0),
               (std::vector<Value>{Value::Int64(1700000000001)}));
+}
+
+// Floating keys at the edges of the type: written through the layer, read
+// back bit for bit, and found by the condition the key query writes for
+// them (an exponent for very large and small ones, the shown text for an
+// infinity). SQLite holds no NaN; a server does, and NaN finds NaN as the
+// difference check has it.
+TEST_P(EngineContractTest, FloatingKeysAtTheEdgesAreWrittenReadAndFound) {
+    Open({"CREATE TABLE f (id INTEGER PRIMARY KEY, x DOUBLE);",
+          "CREATE TABLE f (id integer PRIMARY KEY, x double precision);"});
+    using D = std::numeric_limits<double>;
+    std::vector<double> keys = {1e50,      -1e-50,        1e200,         D::denorm_min(),
+                                D::min(),  D::max(),      -D::max(),     0.1 + 0.2,
+                                1.0 / 3.0, D::infinity(), -D::infinity()};
+    if (GetParam() == Backend::Postgres) keys.push_back(D::quiet_NaN());
+    {
+        Recordset rs;
+        rs.Open("[f]", &con);
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            rs.AddNew();
+            rs.GetFields().Item(0).SetValue(Value::Int32(static_cast<std::int32_t>(i + 1)));
+            rs.GetFields().Item(1).SetValue(Value::Double(keys[i]));
+            rs.Update();
+        }
+    }
+    con.Close();
+    Open(con);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const Value key = Value::Double(keys[i]);
+        const std::string literal =
+            std::isfinite(keys[i]) ? SqlNumberText(key) : "'" + ToText(key) + "'";
+        const std::string where = " where (([x]) = " + literal + ");";
+        SCOPED_TRACE(where);
+        Recordset rs;
+        rs.Open("Select * from [f]" + where, &con);
+        ASSERT_FALSE(rs.Eof());
+        EXPECT_EQ(rs.GetFields().Item(0).GetValue(),
+                  Value::Int32(static_cast<std::int32_t>(i + 1)));
+        const Value read = rs.GetFields().Item(1).GetValue();
+        ASSERT_EQ(read.kind(), Value::Kind::Double);
+        if (std::isnan(keys[i])) {
+            EXPECT_TRUE(std::isnan(read.AsDouble()));
+        } else {
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(read.AsDouble()),
+                      std::bit_cast<std::uint64_t>(keys[i]));
+        }
+        rs.MoveNext();
+        EXPECT_TRUE(rs.Eof());
+        EXPECT_EQ(Count("Select count (*) from  [f]" + where), 1);
+    }
 }
 
 TEST_P(EngineContractTest, TheCursorMovesOverItsKeysetAndSeesItsOwnUpdates) {
