@@ -8,6 +8,7 @@
 
 #include "data/DataError.h"
 #include "data/DateTime.h"
+#include "data/NumberText.h"
 #include "data/TextMatch.h"
 #include "data/ValueText.h"
 
@@ -87,19 +88,14 @@ Value Converted(const Value& stored, int type) {
     }
 }
 
-std::string ShortestText(double d) {
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, d);
-    return std::string(buf, r.ptr);
-}
-
 Value NumericValue(sqlite3_value* v, int storage) {
     if (storage == SQLITE_INTEGER)
         return Value::Dec(*MakeDecimal(std::to_string(sqlite3_value_int64(v))));
     if (storage == SQLITE_FLOAT) {
         double d = sqlite3_value_double(v);
         if (std::isfinite(d)) {
-            if (auto dec = MakeDecimal(ShortestText(d))) return Value::Dec(*dec);
+            // Without an exponent, which no decimal text has: 1e-06 is 0.000001.
+            if (auto dec = MakeDecimal(numtext::FormatShortestFixed(d))) return Value::Dec(*dec);
         }
         return AsStored(v);
     }
@@ -274,17 +270,26 @@ void BindCell(sqlite3_stmt* s, int i, const Value& v, const FieldInfo& column) {
             sqlite3_bind_double(s, i, CurrencyToDouble(v.AsCurrency()));
             return;
         case Value::Kind::Decimal: {
-            // Stored as a real only when the real reads back as the same decimal.
+            // Stored as SQLite's NUMERIC affinity stores the number's text: a
+            // whole number within 64 bits as an integer, any other as the
+            // nearest real (rounded once here, where SQLite's own reading of
+            // the text may miss the last digit). Other programs read a number.
             const auto& text = v.AsDecimal().text;
-            double d = 0;
-            auto r = std::from_chars(text.data(), text.data() + text.size(), d);
-            if (r.ec == std::errc() && ShortestText(d) == text) {
-                sqlite3_bind_double(s, i, d);
-            } else {
-                // A NUMERIC column would turn the text into a rounded real; the
-                // bytes of the text keep every digit.
-                sqlite3_bind_blob64(s, i, text.data(), text.size(), SQLITE_TRANSIENT);
+            const char* end = text.data() + text.size();
+            std::int64_t n = 0;
+            if (const auto r = std::from_chars(text.data(), end, n);
+                r.ec == std::errc() && r.ptr == end) {
+                sqlite3_bind_int64(s, i, n);
+                return;
             }
+            double d = 0;
+            if (const auto r = std::from_chars(text.data(), end, d);
+                r.ec == std::errc() && r.ptr == end) {
+                sqlite3_bind_double(s, i, d);
+                return;
+            }
+            // Beyond the reals: the column's affinity decides, as for any text.
+            bindText(text);
             return;
         }
         case Value::Kind::Date:

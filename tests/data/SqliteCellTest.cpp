@@ -178,10 +178,71 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"CurrencyNoNumber", "'zwölf'", adtype::kCurrency, Value::Text("zwölf")},
         CellCase{"NumericText", "'1.10'", adtype::kNumeric, Value::Dec({"1.1"})},
         CellCase{"NumericBlob", "x'2d302e3530'", adtype::kNumeric, Value::Dec({"-0.5"})},
+        // A real in a NUMERIC column reads as its decimal, however small or large.
+        CellCase{"NumericRealSmall", "1e-06", adtype::kNumeric, Value::Dec({"0.000001"})},
+        CellCase{"NumericRealLarge", "1.5e20", adtype::kNumeric,
+                 Value::Dec({"150000000000000000000"})},
+        CellCase{"NumericRealNegativeZero", "-0.0", adtype::kNumeric, Value::Dec({"0"})},
         CellCase{"GuidText", "'6f9619ff-8b86-d011-b42d-00c04fc964ff'", adtype::kGuid,
                  Value::Id({"{6F9619FF-8B86-D011-B42D-00C04FC964FF}"})},
         CellCase{"GuidNoGuid", "'6f9619ff'", adtype::kGuid, Value::Text("6f9619ff")}),
     [](const auto& info) { return info.param.label; });
+
+// A decimal is stored as SQLite stores the decimal's text in a NUMERIC
+// column, integer or real, never as bytes, and reads back as the decimal of
+// what was stored. Beyond 15 to 17 digits a real cannot keep every digit.
+TEST(BindCellTest, ADecimalIsStoredAsSqlitesNumericAffinityStoresIt) {
+    const struct {
+        const char* decimal;
+        const char* storage;  // typeof() of the stored cell
+        const char* readBack;
+    } cases[] = {
+        {"0.000001", "real", "0.000001"},
+        {"12.5", "real", "12.5"},
+        {"0.30000000000000004", "real", "0.30000000000000004"},
+        {"3", "integer", "3"},
+        {"0", "integer", "0"},
+        {"-9223372036854775808", "integer", "-9223372036854775808"},
+        {"9223372036854775807", "integer", "9223372036854775807"},
+        {"9223372036854775808", "real", "9223372036854775808"},
+        {"102030405060.654321", "real", "102030405060.65433"},
+        {"12345678901234567890", "real", "12345678901234567168"},
+        {"-0.0000000000000000000000000001", "real", "-0.0000000000000000000000000001"},
+    };
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &raw), SQLITE_OK);
+    const std::unique_ptr<sqlite3, DatabaseCloser> db(raw);
+    ASSERT_EQ(sqlite3_exec(db.get(), "CREATE TABLE t (x DECIMAL(20,6), y DECIMAL(20,6));", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    const FieldInfo column{"x", adtype::kNumeric};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.decimal);
+        ASSERT_EQ(sqlite3_exec(db.get(), "DELETE FROM t;", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_stmt* raw_insert = nullptr;
+        ASSERT_EQ(
+            sqlite3_prepare_v2(db.get(), "INSERT INTO t VALUES (?1, ?2)", -1, &raw_insert, nullptr),
+            SQLITE_OK);
+        const std::unique_ptr<sqlite3_stmt, StatementFinalizer> insert(raw_insert);
+        BindCell(insert.get(), 1, Value::Dec({c.decimal}), column);
+        // The same text given to SQLite itself.
+        sqlite3_bind_text(insert.get(), 2, c.decimal, -1, SQLITE_STATIC);
+        ASSERT_EQ(sqlite3_step(insert.get()), SQLITE_DONE);
+
+        sqlite3_stmt* raw_select = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db.get(), "SELECT x, typeof(x), typeof(y) FROM t", -1,
+                                     &raw_select, nullptr),
+                  SQLITE_OK);
+        const std::unique_ptr<sqlite3_stmt, StatementFinalizer> select(raw_select);
+        ASSERT_EQ(sqlite3_step(select.get()), SQLITE_ROW);
+        const std::string storage =
+            reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 1));
+        EXPECT_EQ(storage, c.storage);
+        EXPECT_EQ(storage, reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 2)));
+        const Value read = ReadCell(select.get(), 0, column);
+        EXPECT_EQ(read, Value::Dec({c.readBack})) << ToText(read);
+    }
+}
 
 }  // namespace
 }  // namespace feldwerk::data
