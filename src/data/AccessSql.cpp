@@ -831,14 +831,20 @@ bool HasSecondsKey(double days) {
     return std::isfinite(days) && std::fabs(days) <= 1e8;
 }
 
-// Whole seconds since 30.12.1899. Before that day the fraction still counts
-// forward from midnight, so the day and the time are taken apart first.
-// Requires HasSecondsKey(days).
+// Whole seconds since 30.12.1899, a half second rounding up. Before that day
+// the fraction still counts forward from midnight, so the day and the time
+// are taken apart first. Rounded through the milliseconds, as the time a
+// date is shown and written into a key query with, so that a stored ".500"
+// meets the second it shows as. Requires HasSecondsKey(days).
 std::int64_t DateSeconds(double days) {
+    constexpr std::int64_t kMillisPerDay = 86400000;
     double whole = 0;
     const double fraction = std::modf(days, &whole);
-    return static_cast<std::int64_t>(whole) * 86400 +
-           static_cast<std::int64_t>(std::llround(std::fabs(fraction) * 86400.0));
+    const std::int64_t ms = static_cast<std::int64_t>(whole) * kMillisPerDay +
+                            static_cast<std::int64_t>(std::llround(
+                                std::fabs(fraction) * static_cast<double>(kMillisPerDay)));
+    const std::int64_t halfUp = ms + 500;
+    return halfUp / 1000 - (halfUp % 1000 < 0 ? 1 : 0);
 }
 
 bool IsIntegerKind(Value::Kind k) {

@@ -9,6 +9,8 @@ namespace feldwerk::data {
 namespace {
 
 constexpr std::int64_t kSecondsPerDay = 86400;
+constexpr std::int64_t kMillisPerSecond = 1000;
+constexpr std::int64_t kMillisPerDay = kSecondsPerDay * kMillisPerSecond;
 constexpr int kMinYear = 100;
 constexpr int kMaxYear = 9999;
 
@@ -47,8 +49,9 @@ constexpr std::int64_t kFirstDay = DaysFromCivil(kMinYear, 1, 1) - kOleEpoch;
 constexpr std::int64_t kLastDay = DaysFromCivil(kMaxYear, 12, 31) - kOleEpoch;
 static_assert(kFirstDay == -657434 && kLastDay == 2958465);
 
-// Seconds since 30.12.1899 00:00:00 on a linear time line.
-constexpr std::int64_t kFirstSecond = kFirstDay * kSecondsPerDay;
+// Milliseconds and seconds since 30.12.1899 00:00:00 on a linear time line.
+constexpr std::int64_t kFirstMilli = kFirstDay * kMillisPerDay;
+constexpr std::int64_t kLastMilli = (kLastDay + 1) * kMillisPerDay - 1;
 constexpr std::int64_t kLastSecond = (kLastDay + 1) * kSecondsPerDay - 1;
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
@@ -56,26 +59,48 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
     return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
-// An OLE date on the linear time line. The whole-day part counts days; the
-// fraction is the time of that day even when the day part is negative.
-std::int64_t LinearSeconds(Date d) {
+// An OLE date on the linear time line, to the nearest millisecond. The
+// whole-day part counts days; the fraction is the time of that day even when
+// the day part is negative.
+std::int64_t LinearMillis(Date d) {
     const double days = d.days;
     if (std::isnan(days)) return 0;
-    if (days <= static_cast<double>(kFirstDay - 1)) return kFirstSecond;
-    if (days >= static_cast<double>(kLastDay + 1)) return kLastSecond;
+    if (days <= static_cast<double>(kFirstDay - 1)) return kFirstMilli;
+    if (days >= static_cast<double>(kLastDay + 1)) return kLastMilli;
     const double whole = std::trunc(days);
     const double time = std::fabs(days - whole);
-    const std::int64_t s = static_cast<std::int64_t>(whole) * kSecondsPerDay +
-                           std::llround(time * static_cast<double>(kSecondsPerDay));
-    return s < kFirstSecond ? kFirstSecond : (s > kLastSecond ? kLastSecond : s);
+    const std::int64_t ms = static_cast<std::int64_t>(whole) * kMillisPerDay +
+                            std::llround(time * static_cast<double>(kMillisPerDay));
+    return ms < kFirstMilli ? kFirstMilli : (ms > kLastMilli ? kLastMilli : ms);
 }
 
-Date DateFromLinearSeconds(std::int64_t s) {
-    const std::int64_t day = FloorDiv(s, kSecondsPerDay);
+// The same to the nearest second, a half second rounding up. Through the
+// milliseconds, so that a stored ".500" rounds the same way on every date.
+std::int64_t LinearSeconds(Date d) {
+    const std::int64_t s = FloorDiv(LinearMillis(d) + kMillisPerSecond / 2, kMillisPerSecond);
+    return s > kLastSecond ? kLastSecond : s;
+}
+
+Date DateFromLinearMillis(std::int64_t ms) {
+    const std::int64_t day = FloorDiv(ms, kMillisPerDay);
     const double time =
-        static_cast<double>(s - day * kSecondsPerDay) / static_cast<double>(kSecondsPerDay);
+        static_cast<double>(ms - day * kMillisPerDay) / static_cast<double>(kMillisPerDay);
     const auto whole = static_cast<double>(day);
     return Date{day >= 0 ? whole + time : whole - time};
+}
+
+// The same date a whole second gives: the time's quotient is the same real
+// number, so the double is too.
+Date DateFromLinearSeconds(std::int64_t s) {
+    return DateFromLinearMillis(s * kMillisPerSecond);
+}
+
+CivilTime CivilOfLinearMillis(std::int64_t ms) {
+    const std::int64_t day = FloorDiv(ms, kMillisPerDay);
+    const auto time = static_cast<int>(ms - day * kMillisPerDay);
+    const YearMonthDay ymd = CivilFromDays(day + kOleEpoch);
+    return CivilTime{ymd.year,          ymd.month,        ymd.day,    time / 3600000,
+                     time / 60000 % 60, time / 1000 % 60, time % 1000};
 }
 
 bool IsLeapYear(int y) {
@@ -105,10 +130,10 @@ static_assert(OleDayNumber(kMinYear, 1, 1) == kFirstDay &&
               OleDayNumber(kMaxYear, 12, 31) == kLastDay);
 static_assert(OleDayNumber(2000, 2, 29) == DaysFromCivil(2000, 2, 29) - kOleEpoch);
 
-// The OLE date of day and second of that day, as DateFromLinearSeconds
+// The OLE date of day and millisecond of that day, as DateFromLinearMillis
 // builds it.
-Date OleDate(int day, int secondOfDay) {
-    const double time = static_cast<double>(secondOfDay) / static_cast<double>(kSecondsPerDay);
+Date OleDate(int day, int millisOfDay) {
+    const double time = static_cast<double>(millisOfDay) / static_cast<double>(kMillisPerDay);
     const auto whole = static_cast<double>(day);
     return Date{day >= 0 ? whole + time : whole - time};
 }
@@ -116,14 +141,15 @@ Date OleDate(int day, int secondOfDay) {
 bool ValidCivil(const CivilTime& t) {
     return t.year >= kMinYear && t.year <= kMaxYear && t.month >= 1 && t.month <= 12 &&
            t.day >= 1 && (t.day <= 28 || t.day <= DaysInMonth(t.year, t.month)) && t.hour >= 0 &&
-           t.hour <= 23 && t.minute >= 0 && t.minute <= 59 && t.second >= 0 && t.second <= 59;
+           t.hour <= 23 && t.minute >= 0 && t.minute <= 59 && t.second >= 0 && t.second <= 59 &&
+           t.millisecond >= 0 && t.millisecond <= 999;
 }
 
 std::optional<Date> CivilToDate(const CivilTime& t) {
     if (!ValidCivil(t)) return std::nullopt;
     return OleDate(OleDayNumber(static_cast<unsigned>(t.year), static_cast<unsigned>(t.month),
                                 static_cast<unsigned>(t.day)),
-                   t.hour * 3600 + t.minute * 60 + t.second);
+                   (t.hour * 3600 + t.minute * 60 + t.second) * 1000 + t.millisecond);
 }
 
 void AppendPadded(std::string& out, int value, int width) {
@@ -237,10 +263,11 @@ constexpr std::uint64_t kClockLimits = 0x0044'0000'4400'0068;
 constexpr std::uint64_t kClockHighBits = 0x0080'0000'8000'0080;
 
 // The date of exactly "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS" ("T" instead of
-// the blank too), the forms dates are stored in: read eight characters at a
-// time at their fixed places. Text of these lengths has no other form the
-// general reader accepts, so nullopt here is final.
-std::optional<Date> FixedFormDate(std::string_view s) {
+// the blank too), the forms dates are stored in, millis milliseconds after
+// that second: read eight characters at a time at their fixed places. Text of
+// these lengths has no other form the general reader accepts, so nullopt
+// here is final.
+std::optional<Date> FixedFormDate(std::string_view s, int millis) {
     std::uint64_t date = 0;
     if (!MatchPattern(Load8(s.data()), kDatePart, date)) return std::nullopt;
     unsigned day = 0;
@@ -271,7 +298,7 @@ std::optional<Date> FixedFormDate(std::string_view s) {
     }
     const unsigned secondOfDay =
         ByteAt(clockPairs, 0) * 3600 + ByteAt(clockPairs, 3) * 60 + ByteAt(clockPairs, 6);
-    return OleDate(OleDayNumber(year, month, day), static_cast<int>(secondOfDay));
+    return OleDate(OleDayNumber(year, month, day), static_cast<int>(secondOfDay) * 1000 + millis);
 }
 
 // Every other ISO form, character by character; kept out of line so that
@@ -294,10 +321,18 @@ std::optional<Date> FixedFormDate(std::string_view s) {
         if (Expect(text, pos, ':')) {
             if (!ReadDigits(text, pos, 2, t.second)) return std::nullopt;
             if (Expect(text, pos, '.')) {
-                int digit = 0;
-                if (!ReadDigits(text, pos, 1, digit)) return std::nullopt;
-                roundUp = digit >= 5;
-                while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') ++pos;
+                // Three digits are kept, the fourth rounds them.
+                int digits = 0;
+                for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos, ++digits) {
+                    const int digit = text[pos] - '0';
+                    if (digits < 3) {
+                        t.millisecond = t.millisecond * 10 + digit;
+                    } else if (digits == 3) {
+                        roundUp = digit >= 5;
+                    }
+                }
+                if (digits == 0) return std::nullopt;
+                for (; digits < 3; ++digits) t.millisecond *= 10;
             }
         }
         Expect(text, pos, 'Z');
@@ -305,8 +340,8 @@ std::optional<Date> FixedFormDate(std::string_view s) {
     }
     const std::optional<Date> date = CivilToDate(t);
     if (!date || !roundUp) return date;
-    const std::int64_t s = LinearSeconds(*date);
-    return DateFromLinearSeconds(s < kLastSecond ? s + 1 : s);
+    const std::int64_t ms = LinearMillis(*date);
+    return DateFromLinearMillis(ms < kLastMilli ? ms + 1 : ms);
 }
 
 }  // namespace
@@ -316,11 +351,17 @@ std::optional<Date> DateFromCivil(const CivilTime& t) {
 }
 
 CivilTime CivilFromDate(Date d) {
-    const std::int64_t s = LinearSeconds(d);
-    const std::int64_t day = FloorDiv(s, kSecondsPerDay);
-    const auto time = static_cast<int>(s - day * kSecondsPerDay);
-    const YearMonthDay ymd = CivilFromDays(day + kOleEpoch);
-    return CivilTime{ymd.year, ymd.month, ymd.day, time / 3600, time / 60 % 60, time % 60};
+    return CivilOfLinearMillis(LinearSeconds(d) * kMillisPerSecond);
+}
+
+CivilTime CivilFromDateInMilliseconds(Date d) {
+    return CivilOfLinearMillis(LinearMillis(d));
+}
+
+Date AddSeconds(Date d, std::int64_t seconds) {
+    const std::int64_t ms = LinearMillis(d) + seconds * kMillisPerSecond;
+    return DateFromLinearMillis(ms < kFirstMilli ? kFirstMilli
+                                                 : (ms > kLastMilli ? kLastMilli : ms));
 }
 
 bool IsValidOleDate(Date d) noexcept {
@@ -329,9 +370,9 @@ bool IsValidOleDate(Date d) noexcept {
 }
 
 std::string FormatIsoDate(Date d) {
-    const CivilTime c = CivilFromDate(d);
+    const CivilTime c = CivilFromDateInMilliseconds(d);
     std::string out;
-    out.reserve(19);
+    out.reserve(23);
     AppendPadded(out, c.year, 4);
     out += '-';
     AppendPadded(out, c.month, 2);
@@ -339,6 +380,10 @@ std::string FormatIsoDate(Date d) {
     AppendPadded(out, c.day, 2);
     out += ' ';
     AppendClock(out, c);
+    if (c.millisecond != 0) {
+        out += '.';
+        AppendPadded(out, c.millisecond, 3);
+    }
     return out;
 }
 
@@ -383,7 +428,13 @@ std::optional<Date> ParseGermanDate(std::string_view text) {
 }
 
 std::optional<Date> ParseIsoDate(std::string_view text) {
-    if (text.size() == 19 || text.size() == 10) return FixedFormDate(text);
+    if (text.size() == 19 || text.size() == 10) return FixedFormDate(text, 0);
+    // The stored form with milliseconds.
+    if (text.size() == 23 && text[19] == '.') {
+        std::size_t pos = 20;
+        int millis = 0;
+        if (ReadDigits(text, pos, 3, millis)) return FixedFormDate(text.substr(0, 19), millis);
+    }
     return GeneralIsoDate(text);
 }
 

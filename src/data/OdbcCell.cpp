@@ -135,7 +135,7 @@ void OdbcParameters::Add(const Value& v, const FieldInfo& column) {
             break;
         }
         case Value::Kind::Date: {
-            auto c = CivilFromDate(v.AsDate());
+            auto c = CivilFromDateInMilliseconds(v.AsDate());
             SQL_TIMESTAMP_STRUCT ts{};
             ts.year = static_cast<SQLSMALLINT>(c.year);
             ts.month = static_cast<SQLUSMALLINT>(c.month);
@@ -143,9 +143,11 @@ void OdbcParameters::Add(const Value& v, const FieldInfo& column) {
             ts.hour = static_cast<SQLUSMALLINT>(c.hour);
             ts.minute = static_cast<SQLUSMALLINT>(c.minute);
             ts.second = static_cast<SQLUSMALLINT>(c.second);
+            ts.fraction = static_cast<SQLUINTEGER>(c.millisecond) * 1000000;  // nanoseconds
             cType = SQL_C_TYPE_TIMESTAMP;
             data = &stamps_.emplace_back(ts);
-            size = 19;
+            size = 23;  // "YYYY-MM-DD HH:MM:SS.SSS"
+            digits = 3;
             break;
         }
         case Value::Kind::Guid: {
@@ -217,7 +219,12 @@ Value ReadOdbcCell(SQLHSTMT s, SQLUSMALLINT i, const FieldInfo& column) {
         case adtype::kDBTimeStamp: {
             SQL_TIMESTAMP_STRUCT ts{};
             if (!ReadFixed(s, i, SQL_C_TYPE_TIMESTAMP, ts)) return Value::Null();
-            auto d = DateFromCivil({ts.year, ts.month, ts.day, ts.hour, ts.minute, ts.second});
+            // Kept to the millisecond, the precision a date is stored with;
+            // finer digits of the server round to it.
+            const int millis =
+                std::min<int>(static_cast<int>((ts.fraction + 500000) / 1000000), 999);
+            auto d =
+                DateFromCivil({ts.year, ts.month, ts.day, ts.hour, ts.minute, ts.second, millis});
             if (!d) {
                 throw DataError(errc::kConversion,
                                 "Das Datum in '" + column.name +

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "data/DataError.h"
+#include "data/DateTime.h"
 #include "data/MemoryCursor.h"
 #include "data/OdbcCell.h"
 #include "data/OdbcCursor.h"
@@ -387,10 +388,14 @@ std::vector<std::vector<Value>> OdbcDatabase::FindRows(OdbcTable& t,
         const auto& f = t.fields[columns[k]];
         if (f.type == adtype::kLongVarBinary || f.type == adtype::kVarBinary) continue;
         filter += filter.empty() ? " WHERE " : " AND ";
-        if (IsTextType(f.type))
+        if (IsTextType(f.type)) {
             filter += "lower(" + Quote(f.name) + ") = lower(?)";
-        else
+        } else if (literals[k].kind() == Value::Kind::Date) {
+            // Dates meet to the second; the server holds their fractions.
+            filter += Quote(f.name) + " BETWEEN ? AND ?";
+        } else {
             filter += Quote(f.name) + " = ?";
+        }
     }
     auto* s = Prepare(text + filter + OrderBy(t));
     OdbcParameters p(s);
@@ -398,6 +403,12 @@ std::vector<std::vector<Value>> OdbcDatabase::FindRows(OdbcTable& t,
         const auto& f = t.fields[columns[k]];
         if (ops[k] != sql::Condition::Op::Equal || f.type == adtype::kLongVarBinary ||
             f.type == adtype::kVarBinary) {
+            continue;
+        }
+        if (literals[k].kind() == Value::Kind::Date) {
+            // Every date that rounds to the literal's second lies within one second of it.
+            p.Add(Value::When(AddSeconds(literals[k].AsDate(), -1)), f);
+            p.Add(Value::When(AddSeconds(literals[k].AsDate(), 1)), f);
             continue;
         }
         p.Add(literals[k], f);

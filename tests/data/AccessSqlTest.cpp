@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "data/DataError.h"
+#include "data/DateTime.h"
 #include "data/ValueText.h"
 
 namespace feldwerk::data::sql {
@@ -773,6 +775,29 @@ TEST(KeysEqualTest, AgreesWithTheKeysForEveryPair) {
         for (const Value& b : values) {
             EXPECT_EQ(KeysEqual(a, b), EqualityKey(a) == EqualityKey(b))
                 << Plain(EqualityKey(a)) << " vs " << Plain(EqualityKey(b));
+        }
+    }
+}
+
+// A stored date with milliseconds meets the key of the second it is shown
+// as, and only that one: the key query writes that second.
+TEST(MeetsTest, ADateWithMillisecondsMeetsTheSecondItShowsAs) {
+    const FieldInfo column{"d", adtype::kDBTimeStamp};
+    for (const int year : {1850, 1899, 2020, 9999}) {
+        for (int ms = 0; ms < 1000; ++ms) {
+            const auto stored = DateFromCivil({year, 12, 29, 23, 59, 58, ms});
+            ASSERT_TRUE(stored.has_value());
+            const CivilTime shown = CivilFromDate(*stored);
+            char text[32];
+            std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d:%02d", shown.month,
+                          shown.day, shown.year, shown.hour, shown.minute, shown.second);
+            const Value literal = LiteralValue({LK::Date, text}, column);
+            ASSERT_TRUE(Meets(Value::When(*stored), Op::Equal, literal)) << year << " " << ms;
+            ASSERT_EQ(EqualityKey(Value::When(*stored)), EqualityKey(literal)) << year << " " << ms;
+            const Value otherSecond = LiteralValue(
+                {LK::Date, std::string(text).replace(17, 2, shown.second == 59 ? "58" : "59")},
+                column);
+            ASSERT_FALSE(Meets(Value::When(*stored), Op::Equal, otherSecond)) << year << " " << ms;
         }
     }
 }

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -112,6 +114,86 @@ TEST(DateTimeTest, FormatsIsoText) {
     }
 }
 
+// A fraction of a second is stored to the millisecond and read back as the
+// same date, on both sides of 1899 and at the ends of the range; the time
+// shown and compared stays the nearest second.
+TEST(DateTimeTest, MillisecondsAreStoredAndReadBackExactly) {
+    const struct {
+        CivilTime civil;
+        const char* text;
+        CivilTime shown;
+    } cases[] = {
+        {{2020, 1, 1, 10, 0, 0, 500}, "2020-01-01 10:00:00.500", {2020, 1, 1, 10, 0, 1}},
+        {{2020, 1, 1, 10, 0, 0, 499}, "2020-01-01 10:00:00.499", {2020, 1, 1, 10, 0, 0}},
+        {{2020, 1, 1, 10, 0, 0, 1}, "2020-01-01 10:00:00.001", {2020, 1, 1, 10, 0, 0}},
+        {{2020, 1, 1, 23, 59, 59, 999}, "2020-01-01 23:59:59.999", {2020, 1, 2, 0, 0, 0}},
+        {{2020, 1, 1, 10, 0, 0, 0}, "2020-01-01 10:00:00", {2020, 1, 1, 10, 0, 0}},
+        {{1899, 12, 29, 6, 0, 0, 250}, "1899-12-29 06:00:00.250", {1899, 12, 29, 6, 0, 0}},
+        {{1899, 12, 29, 23, 59, 59, 500}, "1899-12-29 23:59:59.500", {1899, 12, 30, 0, 0, 0}},
+        {{100, 1, 1, 0, 0, 0, 1}, "0100-01-01 00:00:00.001", {100, 1, 1, 0, 0, 0}},
+        {{9999, 12, 31, 23, 59, 59, 999}, "9999-12-31 23:59:59.999", {9999, 12, 31, 23, 59, 59}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto date = DateFromCivil(c.civil);
+        ASSERT_TRUE(date.has_value());
+        EXPECT_EQ(FormatIsoDate(*date), c.text);
+        EXPECT_EQ(CivilFromDateInMilliseconds(*date), c.civil);
+        EXPECT_EQ(CivilFromDate(*date), c.shown);
+        const auto read = ParseIsoDate(c.text);
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(read->days),
+                  std::bit_cast<std::uint64_t>(date->days));
+    }
+    // Every millisecond of a second, both sides of 1899.
+    for (int year : {1850, 2020}) {
+        for (int ms = 0; ms < 1000; ++ms) {
+            const auto date = DateFromCivil({year, 6, 15, 12, 30, 45, ms});
+            ASSERT_TRUE(date.has_value());
+            const auto read = ParseIsoDate(FormatIsoDate(*date));
+            ASSERT_TRUE(read.has_value()) << FormatIsoDate(*date);
+            ASSERT_EQ(read->days, date->days) << FormatIsoDate(*date);
+        }
+    }
+    // Fractions of other lengths are kept to the nearest millisecond.
+    const struct {
+        const char* text;
+        const char* stored;
+    } fractions[] = {
+        {"2020-01-01 10:00:00.5", "2020-01-01 10:00:00.500"},
+        {"2020-01-01T10:00:00.25Z", "2020-01-01 10:00:00.250"},
+        {"2020-01-01 10:00:00.1234", "2020-01-01 10:00:00.123"},
+        {"2020-01-01 10:00:00.1235", "2020-01-01 10:00:00.124"},
+        {"2020-01-01 10:00:00.000", "2020-01-01 10:00:00"},
+        {"2020-01-01 23:59:59.9996", "2020-01-02 00:00:00"},
+        {"9999-12-31 23:59:59.9999", "9999-12-31 23:59:59.999"},
+    };
+    for (const auto& f : fractions) {
+        const auto read = ParseIsoDate(f.text);
+        ASSERT_TRUE(read.has_value()) << f.text;
+        EXPECT_EQ(FormatIsoDate(*read), f.stored) << f.text;
+    }
+    EXPECT_FALSE(DateFromCivil({2020, 1, 1, 10, 0, 0, 1000}).has_value());
+    EXPECT_FALSE(DateFromCivil({2020, 1, 1, 10, 0, 0, -1}).has_value());
+}
+
+TEST(DateTimeTest, AddSecondsMovesAlongTheTimeLine) {
+    const auto at = [](CivilTime t) { return *DateFromCivil(t); };
+    EXPECT_EQ(CivilFromDateInMilliseconds(AddSeconds(at({2020, 1, 1, 10, 0, 0, 500}), 1)),
+              (CivilTime{2020, 1, 1, 10, 0, 1, 500}));
+    EXPECT_EQ(CivilFromDateInMilliseconds(AddSeconds(at({2020, 1, 1, 0, 0, 0, 500}), -1)),
+              (CivilTime{2019, 12, 31, 23, 59, 59, 500}));
+    // Before 1899 the fraction counts forward, and so does the shift.
+    EXPECT_EQ(CivilFromDateInMilliseconds(AddSeconds(at({1899, 12, 29, 6, 0, 0}), 1)),
+              (CivilTime{1899, 12, 29, 6, 0, 1}));
+    EXPECT_EQ(CivilFromDateInMilliseconds(AddSeconds(at({1899, 12, 30, 0, 0, 0}), -1)),
+              (CivilTime{1899, 12, 29, 23, 59, 59}));
+    EXPECT_EQ(CivilFromDateInMilliseconds(AddSeconds(at({9999, 12, 31, 23, 59, 59}), 5)),
+              (CivilTime{9999, 12, 31, 23, 59, 59, 999}));
+    EXPECT_EQ(CivilFromDateInMilliseconds(AddSeconds(at({100, 1, 1, 0, 0, 0}), -5)),
+              (CivilTime{100, 1, 1, 0, 0, 0}));
+}
+
 TEST(DateTimeTest, ParsesIsoText) {
     const struct {
         const char* text;
@@ -163,10 +245,12 @@ TEST(DateTimeTest, RefusesOtherTexts) {
 }
 
 // The ISO reader as it was before the stored forms were read eight characters
-// at a time: every result of the current one must be bit for bit the same.
+// at a time, keeping fractions to the millisecond: every result of the
+// current one must be bit for bit the same.
 namespace reference {
 
 constexpr std::int64_t kSecondsPerDay = 86400;
+constexpr std::int64_t kMillisPerDay = kSecondsPerDay * 1000;
 
 constexpr std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
     y -= m <= 2 ? 1 : 0;
@@ -178,28 +262,28 @@ constexpr std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
 }
 
 constexpr std::int64_t kOleEpoch = DaysFromCivil(1899, 12, 30);
-constexpr std::int64_t kLastSecond =
-    (DaysFromCivil(9999, 12, 31) - kOleEpoch + 1) * kSecondsPerDay - 1;
+constexpr std::int64_t kLastMilli =
+    (DaysFromCivil(9999, 12, 31) - kOleEpoch + 1) * kMillisPerDay - 1;
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
     const std::int64_t q = a / b;
     return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
-Date DateFromLinearSeconds(std::int64_t s) {
-    const std::int64_t day = FloorDiv(s, kSecondsPerDay);
+Date DateFromLinearMillis(std::int64_t ms) {
+    const std::int64_t day = FloorDiv(ms, kMillisPerDay);
     const double time =
-        static_cast<double>(s - day * kSecondsPerDay) / static_cast<double>(kSecondsPerDay);
+        static_cast<double>(ms - day * kMillisPerDay) / static_cast<double>(kMillisPerDay);
     const auto whole = static_cast<double>(day);
     return Date{day >= 0 ? whole + time : whole - time};
 }
 
-// Only for dates DateFromCivil made: within the range, whole seconds.
-std::int64_t LinearSeconds(Date d) {
+// Only for dates DateFromCivil made: within the range, whole milliseconds.
+std::int64_t LinearMillis(Date d) {
     const double whole = std::trunc(d.days);
     const double time = std::fabs(d.days - whole);
-    return static_cast<std::int64_t>(whole) * kSecondsPerDay +
-           std::llround(time * static_cast<double>(kSecondsPerDay));
+    return static_cast<std::int64_t>(whole) * kMillisPerDay +
+           std::llround(time * static_cast<double>(kMillisPerDay));
 }
 
 int DaysInMonth(int y, int m) {
@@ -211,13 +295,15 @@ int DaysInMonth(int y, int m) {
 std::optional<Date> DateFromCivil(const CivilTime& t) {
     if (t.year < 100 || t.year > 9999 || t.month < 1 || t.month > 12 || t.day < 1 ||
         t.day > DaysInMonth(t.year, t.month) || t.hour < 0 || t.hour > 23 || t.minute < 0 ||
-        t.minute > 59 || t.second < 0 || t.second > 59) {
+        t.minute > 59 || t.second < 0 || t.second > 59 || t.millisecond < 0 ||
+        t.millisecond > 999) {
         return std::nullopt;
     }
     const std::int64_t day =
         DaysFromCivil(t.year, static_cast<unsigned>(t.month), static_cast<unsigned>(t.day)) -
         kOleEpoch;
-    return DateFromLinearSeconds(day * kSecondsPerDay + t.hour * 3600 + t.minute * 60 + t.second);
+    return DateFromLinearMillis(day * kMillisPerDay +
+                                (t.hour * 3600 + t.minute * 60 + t.second) * 1000 + t.millisecond);
 }
 
 bool ReadDigits(std::string_view s, std::size_t& pos, int count, int& value) {
@@ -258,10 +344,14 @@ std::optional<Date> ParseIsoDate(std::string_view text) {
         if (Expect(text, pos, ':')) {
             if (!ReadDigits(text, pos, 2, t.second)) return std::nullopt;
             if (Expect(text, pos, '.')) {
-                int digit = 0;
-                if (!ReadDigits(text, pos, 1, digit)) return std::nullopt;
-                roundUp = digit >= 5;
-                while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') ++pos;
+                // The fraction's digits, padded to four: three are kept, the fourth rounds.
+                std::string digits;
+                while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9')
+                    digits += text[pos++];
+                if (digits.empty()) return std::nullopt;
+                digits.resize(std::max<std::size_t>(digits.size(), 4), '0');
+                t.millisecond = std::stoi(digits.substr(0, 3));
+                roundUp = digits[3] >= '5';
             }
         }
         Expect(text, pos, 'Z');
@@ -269,8 +359,8 @@ std::optional<Date> ParseIsoDate(std::string_view text) {
     }
     const std::optional<Date> date = reference::DateFromCivil(t);
     if (!date || !roundUp) return date;
-    const std::int64_t s = LinearSeconds(*date);
-    return DateFromLinearSeconds(s < kLastSecond ? s + 1 : s);
+    const std::int64_t ms = LinearMillis(*date);
+    return DateFromLinearMillis(ms < kLastMilli ? ms + 1 : ms);
 }
 
 }  // namespace reference
@@ -395,7 +485,9 @@ TEST(DateTimeTest, DamagedTextsAreRefusedAsByTheReference) {
 TEST(DateTimeTest, TheOtherIsoFormsReadAsTheReferenceDoes) {
     // Minutes only, with "Z", with fractions that round up or down, across
     // the range and over the day's last second into the next day.
-    const char* tails[] = {"", "Z", ".4", ".5", ".9Z", ".49999", ".50000Z", "Z."};
+    const char* tails[] = {"",        "Z",     ".4",        ".5",    ".9Z",     ".49999",
+                           ".50000Z", "Z.",    ".123",      ".9996", ".99949Z", ".0005",
+                           ".999",    ".1234", ".99999999", ".",     ".12x",    ".250Z"};
     int turn = 0;
     for (int y = 99; y <= 9999; y += 7) {
         for (int m = 1; m <= 12; m += 5) {
@@ -406,7 +498,8 @@ TEST(DateTimeTest, TheOtherIsoFormsReadAsTheReferenceDoes) {
                 const std::string minutes(iso.text, 16);
                 ASSERT_TRUE(ReadsAsTheReference(minutes));
                 ASSERT_TRUE(ReadsAsTheReference(minutes + "Z"));
-                ASSERT_TRUE(ReadsAsTheReference(std::string(iso.Full()) + tails[turn % 8]));
+                ASSERT_TRUE(
+                    ReadsAsTheReference(std::string(iso.Full()) + tails[turn % std::size(tails)]));
                 ++turn;
             }
         }

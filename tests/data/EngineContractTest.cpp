@@ -280,6 +280,64 @@ TEST_P(EngineContractTest, FloatingKeysAtTheEdgesAreWrittenReadAndFound) {
     }
 }
 
+// Dates keep their milliseconds through reading and writing; a key finds
+// them by the second they round to, as the key query writes it.
+TEST_P(EngineContractTest, FractionsOfASecondAreKeptAndFoundByTheirSecond) {
+    const std::string rows =
+        "INSERT INTO d (id, t, s) VALUES (1, '2020-01-01 10:00:00.500', 'a'), "
+        "(2, '2020-01-01 10:00:00.499', 'b'), (3, '1850-03-01 13:45:07.250', 'c'), "
+        "(4, '2020-01-01 10:00:01', 'd');";
+    Open({"CREATE TABLE d (id INTEGER PRIMARY KEY, t DATETIME, s VARCHAR(5));" + rows,
+          "CREATE TABLE d (id integer PRIMARY KEY, t timestamp(3), s varchar(5));" + rows});
+    const CivilTime stored[] = {{2020, 1, 1, 10, 0, 0, 500},
+                                {2020, 1, 1, 10, 0, 0, 499},
+                                {1850, 3, 1, 13, 45, 7, 250},
+                                {2020, 1, 1, 10, 0, 1}};
+    auto expectStored = [&] {
+        const auto t = Column("[d]", 1);
+        ASSERT_EQ(t.size(), std::size(stored));
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            ASSERT_EQ(t[i].kind(), Value::Kind::Date) << i;
+            EXPECT_EQ(CivilFromDateInMilliseconds(t[i].AsDate()), stored[i]) << i;
+        }
+    };
+    expectStored();
+    const struct {
+        const char* where;
+        std::vector<std::int32_t> ids;
+    } cases[] = {
+        {"[t] = #01/01/2020 10:00:01#", {1, 4}},
+        {"[t] = #01/01/2020 10:00:00#", {2}},
+        {"[t] = #03/01/1850 13:45:07#", {3}},
+        {"[t] = #01/01/2020 10:00:02#", {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::int32_t> ids;
+        for (const auto& v : Column(std::string("Select * from [d] where ") + c.where + ";", 0))
+            ids.push_back(static_cast<std::int32_t>(v.IntegerValue()));
+        EXPECT_EQ(ids, c.ids) << c.where;
+    }
+    // An update writes every field of the record, its date too, as it was read.
+    {
+        Recordset rs;
+        rs.Open("[d]", &con);
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const Value t = rs.GetFields().Item(1).GetValue();
+            rs.GetFields().Item(1).SetValue(t);
+            rs.GetFields().Item(2).SetValue(Value::Text("neu"));
+            rs.Update();
+        }
+    }
+    con.Close();
+    Open(con);
+    expectStored();
+    if (GetParam() == Backend::Postgres) {
+        EXPECT_EQ(server_->Psql(database_, "SELECT t FROM d ORDER BY id;"),
+                  "2020-01-01 10:00:00.5\n2020-01-01 10:00:00.499\n1850-03-01 13:45:07.25\n"
+                  "2020-01-01 10:00:01\n");
+    }
+}
+
 TEST_P(EngineContractTest, TheCursorMovesOverItsKeysetAndSeesItsOwnUpdates) {
     Open(
         {"CREATE TABLE t (id INTEGER PRIMARY KEY, s VARCHAR(10)); INSERT INTO t (s) VALUES "

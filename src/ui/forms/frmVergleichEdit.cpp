@@ -29,12 +29,16 @@ enum class Comparison { Equal, Differs, Null };
 
 // A cell text against a stored value, as the original's variant comparison
 // did: a text field compares texts, any other field the text converted to
-// its type; a text that cannot be converted compares as the shown text.
+// its type; a text that cannot be converted compares as the shown text. A
+// cell still showing the value's own text is unchanged, although the text
+// may hold less than the value (a date's milliseconds, a double's last
+// digits): converting it back would change what is stored.
 Comparison Compare(const std::string& text, const data::Value& v, int type) {
     if (v.IsNull()) return Comparison::Null;
     if (v.kind() == data::Value::Kind::Text) {
         return text == v.AsText() ? Comparison::Equal : Comparison::Differs;
     }
+    if (text == data::ToText(v)) return Comparison::Equal;
     bool equal = false;
     try {
         equal = data::FromText(text, type) == data::ConvertTo(v, type);

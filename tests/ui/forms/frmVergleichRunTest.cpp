@@ -182,6 +182,42 @@ TEST_F(frmVergleichRunTest, AutomaticRunUpdatesAndAppendsWithoutQuestionsOrRowRe
     EXPECT_EQ(dialogs.doEvents, 3);
 }
 
+// The automatic run writes dates with their milliseconds and decimals as
+// SQLite's NUMERIC columns store them (a real, never bytes), so that a second
+// run finds every record equal and changes nothing.
+TEST_F(frmVergleichRunTest, UpdatesKeepMillisecondsAndWriteDecimalsAsNumbers) {
+    const std::string table =
+        "CREATE TABLE T (Nr INTEGER PRIMARY KEY, Name VARCHAR(10), Datum DATETIME, "
+        "Betrag DECIMAL(20,6));";
+    Build(table +
+              "INSERT INTO T VALUES (1, 'alt', '2020-01-01 10:00:00.500', 0.000001), "
+              "(2, 'x', '2021-06-01 08:00:00', 0);",
+          table +
+              "INSERT INTO T VALUES (1, 'neu', '2020-01-01 10:00:00.500', 1e-06), "
+              "(2, 'x', '2021-06-01 08:00:00.250', '102030405060.654321'), "
+              "(3, 'neu', '2022-02-02 02:02:02.002', 1e-06);");
+    const std::string select =
+        "SELECT Nr, Name, Datum, typeof(Betrag), printf('%!.17g', Betrag) FROM T ORDER BY Nr";
+    const std::vector<std::string> after = {
+        "1|neu|2020-01-01 10:00:00.500|real|9.9999999999999995e-07",
+        "2|x|2021-06-01 08:00:00.250|real|102030405060.65433",
+        "3|neu|2022-02-02 02:02:02.002|real|9.9999999999999995e-07"};
+    auto& form = Make();
+    form.Show();
+    form.fldAuto.SetValue(1);
+    form.Vergleich_Start.Press();
+    EXPECT_EQ(form.LastRunOutcome(), RunOutcome::Finished);
+    EXPECT_EQ(session.Abgeglichen, 3);
+    EXPECT_EQ(Target(select), after);
+
+    session.Abgeglichen = 0;
+    form.fldAuto.SetValue(1);
+    form.Vergleich_Start.Press();
+    EXPECT_EQ(form.LastRunOutcome(), RunOutcome::Finished);
+    EXPECT_EQ(session.Abgeglichen, 0) << "a second run finds every record equal";
+    EXPECT_EQ(Target(select), after);
+}
+
 TEST_F(frmVergleichRunTest, MissingRecordsAreSkippedWhenAppendingIsOff) {
     const struct {
         int automatic;
@@ -667,6 +703,39 @@ TEST_F(frmVergleichRunTest, EditedImportCellsAreCheckedAskedAndSaved) {
         EXPECT_EQ(f.Import("SELECT count(*) FROM T WHERE Name = 'zwei'"),
                   std::vector<std::string>{"1"})
             << c.label;
+    }
+}
+
+// A cell that still shows its stored value is no change, though the text
+// shows less than the value holds (milliseconds, a seventeenth digit); saving
+// another field leaves such values as stored.
+TEST_F(frmVergleichRunTest, CellsShowingTheirStoredValueAreNoChange) {
+    const std::string table =
+        "CREATE TABLE T (Nr INTEGER PRIMARY KEY, Name VARCHAR(5), Datum DATETIME, Wert DOUBLE);"
+        "INSERT INTO T VALUES (1, 'abc', '2004-03-05 10:00:00.500', 0.30000000000000004);";
+    const std::string select = "SELECT Name, Datum, printf('%!.17g', Wert) FROM T WHERE Nr = 1";
+    const struct {
+        const char* label;
+        const char* typed;  // into Name; nullptr: nothing typed
+        std::vector<int> answers;
+        std::size_t messages;
+        const char* stored;
+    } cases[] = {
+        {"left unchanged", nullptr, {}, 0, "abc|2004-03-05 10:00:00.500|0.30000000000000004"},
+        {"another field saved", "xyz", {Y}, 1, "xyz|2004-03-05 10:00:00.500|0.30000000000000004"},
+    };
+    for (const auto& c : cases) {
+        RunFixture f;
+        f.Build(table, table);
+        auto& form = f.Make();
+        form.Show();
+        EXPECT_EQ(form.Row(2).fldFeld2.Text(), "05.03.2004 10:00:01") << c.label;
+        EXPECT_EQ(form.Row(3).fldFeld2.Text(), "0,3") << c.label;
+        f.dialogs.answers.assign(c.answers.begin(), c.answers.end());
+        if (c.typed) form.Row(1).fldFeld2.SetText(c.typed);
+        form.fldFeld2_LostFocus(2);
+        EXPECT_EQ(f.dialogs.calls.size(), c.messages) << c.label;
+        EXPECT_EQ(f.Import(select), std::vector<std::string>{c.stored}) << c.label;
     }
 }
 
