@@ -297,7 +297,14 @@ INSTANTIATE_TEST_SUITE_P(
         QueryCase{kNwind, Select("Umsätze", {Equals("ShipCity", "MONTRÉAL")}), 13},
         QueryCase{kNwind, Count("Umsätze", {Like("ShipName", "%ère%")}), 24},
         QueryCase{kNwind, Count("Employees", {Like("Notes", "%Toastmasters%")}), 1},
-        QueryCase{kDates, Count("DateTest"), 6}));
+        QueryCase{kDates, Count("DateTest"), 6},
+        // Numbers as the key query writes them at the edges: with an
+        // exponent, beyond 32 bits, an infinity as its text.
+        QueryCase{kNwind, Count("Order Details", {EqualsNumber("Discount", "1.5E-1")}), 157},
+        QueryCase{kNwind, Count("Products", {EqualsNumber("UnitPrice", "1.8E+1")}), 4},
+        QueryCase{kNwind, Select("Products", {EqualsNumber("ProductID", "5E+0")}), 1},
+        QueryCase{kNwind, Count("Products", {EqualsNumber("ProductID", "2147483648")}), 0},
+        QueryCase{kNwind, Count("Order Details", {Equals("Discount", "INF")}), 0}));
 
 TEST(JetQueryTest, CountsUnderTheAliasOrTheAccessDefaultName) {
     OPEN_SAMPLE_OR_SKIP(db, kAce);

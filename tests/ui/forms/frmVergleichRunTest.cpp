@@ -218,6 +218,57 @@ TEST_F(frmVergleichRunTest, UpdatesKeepMillisecondsAndWriteDecimalsAsNumbers) {
     EXPECT_EQ(Target(select), after);
 }
 
+// Keys at the edges of their types, and texts holding the words of the
+// count query, update exactly their own record in an automatic run: no
+// record is appended, the neighbour keeps its value.
+TEST_F(frmVergleichRunTest, HostileKeysUpdateExactlyTheirRecords) {
+    const struct {
+        const char* declared;
+        const char* key;  // SQL literals
+        const char* neighbour;
+    } cases[] = {
+        {"INTEGER", "2147483648", "2147483647"},
+        {"INTEGER", "-2147483649", "-2147483648"},
+        {"INTEGER", "4294967296", "0"},
+        {"INTEGER", "1700000000000", "1700000000001"},
+        {"INTEGER", "9223372036854775807", "9223372036854775806"},
+        {"INTEGER", "-9223372036854775808", "-9223372036854775807"},
+        {"DOUBLE", "1e50", "1e49"},
+        {"DOUBLE", "-1e-50", "-1e-49"},
+        {"DOUBLE", "1e200", "1e201"},
+        {"DOUBLE", "4.9406564584124654e-324", "1e-323"},
+        {"DOUBLE", "1.7976931348623157e308", "1e308"},
+        {"DOUBLE", "0.30000000000000004", "0.3"},
+        {"DOUBLE", "9e999", "-9e999"},
+        {"VARCHAR(40)", "'xSelect * fromage'", "'xSelect * from'"},
+        {"VARCHAR(40)", "'SELECT * FROM T'", "'SELECT * FROM'"},
+        {"VARCHAR(40)", "'select * from'", "'select  * from'"},
+        {"VARCHAR(40)", "'O''Neil Select * from'", "'O''Neil'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.declared) + " " + c.key);
+        const std::string table = std::string("CREATE TABLE T (k ") + c.declared + ", v TEXT);";
+        RunFixture f;
+        f.Build(
+            table + "INSERT INTO T VALUES (" + c.key + ", 'alt'), (" + c.neighbour + ", 'bleibt');",
+            table + "INSERT INTO T VALUES (" + c.key + ", 'neu');");
+        auto& form = f.Make();
+        form.Show();
+        form.Row(0).fldSchalter.SetValue(1);
+        form.Row(1).fldSchalter.SetValue(0);
+        form.fldAuto.SetValue(1);
+        form.Vergleich_Start.Press();
+        EXPECT_EQ(form.LastRunOutcome(), RunOutcome::Finished);
+        EXPECT_EQ(f.dialogs.Texts(), std::vector<std::string>{kEndOfFile});
+        EXPECT_EQ(f.session.Abgeglichen, 1);
+        EXPECT_EQ(f.Target(std::string("SELECT v FROM T WHERE k = ") + c.key),
+                  std::vector<std::string>{"neu"});
+        EXPECT_EQ(f.Target(std::string("SELECT v FROM T WHERE k = ") + c.neighbour),
+                  std::vector<std::string>{"bleibt"});
+        EXPECT_EQ(f.Target("SELECT count(*) FROM T"), std::vector<std::string>{"2"});
+    }
+}
+
 TEST_F(frmVergleichRunTest, MissingRecordsAreSkippedWhenAppendingIsOff) {
     const struct {
         int automatic;
