@@ -338,6 +338,47 @@ TEST_P(EngineContractTest, FractionsOfASecondAreKeptAndFoundByTheirSecond) {
     }
 }
 
+// A decimal keeps every digit its engine holds: a server's numeric all of
+// them, SQLite's NUMERIC column those of the nearest real (what a user sees
+// there for a longer decimal). Either way the key query finds it again.
+TEST_P(EngineContractTest, DecimalsKeepTheDigitsTheirEngineHolds) {
+    Open({"CREATE TABLE n (id INTEGER PRIMARY KEY, x DECIMAL);",
+          "CREATE TABLE n (id integer PRIMARY KEY, x numeric);"});
+    const bool sqlite = GetParam() == Backend::Sqlite;
+    const struct {
+        const char* written;
+        const char* read;  // by SQLite; a server reads what was written
+    } cases[] = {
+        {"0.000001", "0.000001"},
+        {"-0.5", "-0.5"},
+        {"3", "3"},
+        {"-9223372036854775808", "-9223372036854775808"},
+        {"102030405060.654321", "102030405060.65433"},
+        {"12345678901234567890", "12345678901234567168"},
+    };
+    {
+        Recordset rs;
+        rs.Open("[n]", &con);
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            rs.AddNew();
+            rs.GetFields().Item(0).SetValue(Value::Int32(static_cast<std::int32_t>(i + 1)));
+            rs.GetFields().Item(1).SetValue(Value::Dec({cases[i].written}));
+            rs.Update();
+        }
+    }
+    con.Close();
+    Open(con);
+    const auto read = Column("[n]", 1);
+    ASSERT_EQ(read.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Value expected = Value::Dec({sqlite ? cases[i].read : cases[i].written});
+        EXPECT_EQ(read[i], expected) << cases[i].written << " read as " << ToText(read[i]);
+        EXPECT_EQ(
+            Count("Select count (*) from  [n] where (([x]) = " + SqlNumberText(read[i]) + ");"), 1)
+            << cases[i].written;
+    }
+}
+
 TEST_P(EngineContractTest, TheCursorMovesOverItsKeysetAndSeesItsOwnUpdates) {
     Open(
         {"CREATE TABLE t (id INTEGER PRIMARY KEY, s VARCHAR(10)); INSERT INTO t (s) VALUES "
