@@ -726,9 +726,12 @@ Value ConvertLiteral(const Literal& literal, const FieldInfo& column) {
                 if (!f) Unconvertible(literal, column);
                 return Value::Single(*f);
             }
-            const std::optional<std::string> plain = WithoutExponent(literal.text);
-            const std::optional<std::string> canonical =
-                plain ? CanonicalDecimal(*plain) : std::nullopt;
+            std::optional<std::string> canonical;
+            if (ExponentAt(literal.text) == std::string_view::npos) {
+                canonical = CanonicalDecimal(literal.text);
+            } else if (const std::optional<std::string> plain = WithoutExponent(literal.text)) {
+                canonical = CanonicalDecimal(*plain);
+            }
             if (!canonical) Unconvertible(literal, column);
             switch (cls) {
                 case ColumnClass::Text:
