@@ -49,7 +49,11 @@ std::filesystem::path ExecutableFolder() {
 }
 
 std::filesystem::path InstalledResourceFolder() {
-    return FELDWERK_RESOURCE_DIR;
+    // Taken from where the executable lies, so that an installation made with
+    // any prefix, or moved as a whole, finds its own files.
+    const std::filesystem::path configured = FELDWERK_RESOURCE_DIR;
+    if (configured.is_absolute()) return configured;
+    return (ExecutableFolder() / configured).lexically_normal();
 }
 
 ProgramFolderSources ProcessProgramFolderSources() {

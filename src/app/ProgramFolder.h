@@ -16,8 +16,10 @@ namespace feldwerk::app {
 // folder when that cannot be read.
 std::filesystem::path ExecutableFolder();
 
-// The installed resource folder, <install prefix>/share/feldwerk, as the
-// build configured it.
+// The installed resource folder, <install prefix>/share/feldwerk: found from
+// the executable's folder <install prefix>/bin, so it follows the prefix given
+// at install time; a data folder configured as an absolute path is taken as
+// it stands.
 std::filesystem::path InstalledResourceFolder();
 
 // What the program folder is decided from. An empty text counts as unset.
