@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
   locales
+  desktop-file-utils lintian strace
   "$@"
 )
 
