@@ -121,6 +121,8 @@ int Run(int argc, char** argv) {
     }
 
     QApplication application(argc, argv);
+    // Ties the windows to the menu entry feldwerk.desktop (its name and icon).
+    QGuiApplication::setDesktopFileName("feldwerk");
     qtview::QtExit exit;
     qtview::QtDialogs qtDialogs(exit);
     app::CommittingDialogs dialogs(qtDialogs, session);
