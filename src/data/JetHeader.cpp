@@ -108,7 +108,8 @@ JetHeader JetHeader::Read(const std::string& path) {
     const std::string_view engine(reinterpret_cast<const char*>(&page[4]), 16);
     const bool jetName = engine == std::string_view("Standard Jet DB\0", 16);
     const bool aceName = engine == std::string_view("Standard ACE DB\0", 16);
-    const std::uint32_t version = Le32(page, 0x14);
+    // The version is one byte; Access 2010 sets the byte after it too.
+    const std::uint8_t version = page[0x14];
 
     JetHeader header;
     if (jetName && version == 0) {

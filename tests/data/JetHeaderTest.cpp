@@ -98,6 +98,43 @@ TEST(JetPasswordTest, TheRefusalNamesNoPassword) {
     }
 }
 
+// --- versions ------------------------------------------------------------------
+
+struct VersionCase {
+    const char* name;
+    const char* sample;
+    std::vector<std::uint8_t> versionBytes;  // written at 0x14; empty keeps the file as it is
+    JetFormat format;
+};
+
+class JetVersionTest : public ::testing::TestWithParam<VersionCase> {};
+
+TEST_P(JetVersionTest, OpensEveryVersionAccessWrites) {
+    const auto& c = GetParam();
+    const std::string sample = JetSample(c.sample);
+    if (sample.empty()) GTEST_SKIP() << "shared Access sample absent: " << c.sample;
+    JetScratch scratch;
+    auto bytes = testing::ReadAll(sample);
+    std::copy(c.versionBytes.begin(), c.versionBytes.end(), bytes.begin() + 0x14);
+    const std::string path = scratch.Write("version.accdb", bytes);
+    EXPECT_EQ(JetHeader::Read(path).Format(), c.format);
+    EXPECT_EQ(OpenError(path), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, JetVersionTest,
+    ::testing::Values(
+        VersionCase{"Ace12", "ASampleDatabase.accdb", {}, JetFormat::Ace},
+        // Access 2010 writes 0x03 and sets the byte after the version too.
+        VersionCase{"Ace14AsAccessWritesIt", "ASampleDatabase.accdb", {0x03, 0x01}, JetFormat::Ace},
+        VersionCase{"Ace14", "ASampleDatabase.accdb", {0x03, 0x00}, JetFormat::Ace},
+        VersionCase{"Ace16", "ASampleDatabase.accdb", {0x05}, JetFormat::Ace},
+        VersionCase{"Ace17", "ASampleDatabase.accdb", {0x06}, JetFormat::Ace},
+        VersionCase{"RealAce14", "real/V2010/testV2010.accdb", {}, JetFormat::Ace},
+        VersionCase{"Jet4", "DateTestDatabase.mdb", {}, JetFormat::Jet4},
+        VersionCase{"Jet3", "nwind.mdb", {}, JetFormat::Jet3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- files that cannot be read -------------------------------------------------
 
 enum class Damage {
