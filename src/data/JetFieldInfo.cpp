@@ -1,6 +1,9 @@
 #include "data/JetFieldInfo.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "data/JetStoredValue.h"
 
 namespace feldwerk::data {
 
@@ -29,7 +32,11 @@ constexpr TypeRow kTypes[] = {
     {MDB_MEMO, adtype::kLongVarChar, false, true, 0},
     {MDB_REPID, adtype::kGuid, true, false, 16},
     {MDB_NUMERIC, adtype::kNumeric, true, false, 19},
+    {kJetExtendedDateTime, adtype::kDBTimeStamp, true, false, 16},
 };
+
+// A calculated text's stored length includes the wrapping of its result.
+constexpr long kCalculatedOverhead = 23;
 
 bool Required(const MdbColumn& column) {
     const char* value = mdb_col_get_prop(&column, "Required");
@@ -38,19 +45,22 @@ bool Required(const MdbColumn& column) {
 
 }  // namespace
 
-FieldInfo JetFieldInfo(const MdbColumn& column, JetFormat format) {
+FieldInfo JetFieldInfo(const MdbColumn& column, JetFormat format, std::optional<int> resultType) {
     FieldInfo info;
     info.name = column.name;
-    TypeRow row{column.col_type, adtype::kLongVarBinary, false, true, 0};
+    const int type = resultType.value_or(column.col_type);
+    TypeRow row{type, adtype::kLongVarBinary, false, true, 0};
     for (const auto& candidate : kTypes) {
-        if (candidate.mdbType == column.col_type) row = candidate;
+        if (candidate.mdbType == type) row = candidate;
     }
     info.type = row.adoType;
     info.definedSize = row.size;
-    if (column.col_type == MDB_TEXT || column.col_type == MDB_BINARY) {
+    if (type == MDB_TEXT || type == MDB_BINARY) {
+        const long bytes = resultType ? std::max(0L, column.col_size - kCalculatedOverhead)
+                                      : static_cast<long>(column.col_size);
         // Jet 4 and ACE store texts as UCS-2: the size is in bytes there.
-        const bool wide = column.col_type == MDB_TEXT && format != JetFormat::Jet3;
-        info.definedSize = wide ? column.col_size / 2 : column.col_size;
+        const bool wide = type == MDB_TEXT && format != JetFormat::Jet3;
+        info.definedSize = wide ? bytes / 2 : bytes;
     }
 
     const bool autoNumber = (column.col_type == MDB_LONGINT && column.is_long_auto) ||
@@ -63,7 +73,8 @@ FieldInfo JetFieldInfo(const MdbColumn& column, JetFormat format) {
     info.attributes = adattr::kUpdatable;
     if (row.fixed) info.attributes |= adattr::kFixed;
     if (row.isLong) info.attributes |= adattr::kLong;
-    // A Yes/No field is never Null.
+    // A Yes/No field is never Null: its value is its null bit. A calculated
+    // Yes/No stores its result as other values do, and may be Null.
     if (column.col_type != MDB_BOOL && !Required(column)) {
         info.attributes |= adattr::kIsNullable | adattr::kMayBeNull;
     }

@@ -2,6 +2,8 @@
 // bits and defined size the original's provider reported for it.
 #pragma once
 
+#include <optional>
+
 #include "data/FieldInfo.h"
 #include "data/JetHeader.h"
 #include "data/JetLibmdb.h"
@@ -9,8 +11,11 @@
 namespace feldwerk::data {
 
 // The description of a libmdb column of a file in the given format. Text
-// sizes are in characters. Never throws; a type libmdb does not name reads
-// as long binary.
-FieldInfo JetFieldInfo(const MdbColumn& column, JetFormat format);
+// sizes are in characters. A calculated column is described by the type of
+// its result (resultType, an Access column type code), not the type its
+// definition names. Never throws; a type libmdb does not name reads as long
+// binary.
+FieldInfo JetFieldInfo(const MdbColumn& column, JetFormat format,
+                       std::optional<int> resultType = std::nullopt);
 
 }  // namespace feldwerk::data

@@ -20,6 +20,7 @@ namespace {
 constexpr std::size_t kJet3PageSize = 2048;
 constexpr std::size_t kJet4PageSize = 4096;
 constexpr std::size_t kMaskedStart = 0x18;
+constexpr std::size_t kCodePageOffset = 0x3c;
 constexpr std::size_t kKeyOffset = 0x3e;
 constexpr std::size_t kPasswordOffset = 0x42;
 constexpr std::size_t kCreationDateOffset = 0x72;
@@ -129,6 +130,8 @@ JetHeader JetHeader::Read(const std::string& path) {
     const std::size_t masked = header.format_ == JetFormat::Jet3 ? 126 : 128;
     ApplyRc4(kHeaderKey, std::span(page).subspan(kMaskedStart, masked));
     header.key_ = Le32(page, kKeyOffset);
+    header.codePage_ =
+        static_cast<std::uint16_t>(page[kCodePageOffset] | page[kCodePageOffset + 1] << 8);
     if (header.key_ != 0 && header.format_ == JetFormat::Ace) {
         throw DataError(errc::kEncrypted,
                         "Verschlüsselte Access-Dateien können nicht gelesen werden / Encrypted "

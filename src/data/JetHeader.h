@@ -28,6 +28,9 @@ class JetHeader {
     // libmdb decodes itself.
     std::uint32_t EncodingKey() const noexcept { return key_; }
     bool HasPassword() const noexcept { return !password_.empty(); }
+    // The code page of the file's single-byte texts (Jet 3); 1252 for Western
+    // European Windows.
+    std::uint16_t CodePage() const noexcept { return codePage_; }
 
     // Checks a connection's password against the one in the header as the
     // Access engine does: a file without a password takes any; otherwise the
@@ -40,6 +43,7 @@ class JetHeader {
     std::size_t pageSize_ = 4096;
     std::uint64_t fileSize_ = 0;
     std::uint32_t key_ = 0;
+    std::uint16_t codePage_ = 0;
     std::string password_;  // UTF-8; "" when the file has none
 };
 

@@ -12,9 +12,13 @@ void AppendKeyPart(std::string& joined, const std::string& part) {
 }
 
 JetTable::JetTable(std::string name, std::vector<FieldInfo> fields,
-                   std::vector<std::vector<Value>> columns)
-    : name_(std::move(name)), fields_(std::move(fields)), columns_(std::move(columns)) {
+                   std::vector<std::vector<Value>> columns, std::vector<bool> calculated)
+    : name_(std::move(name)),
+      fields_(std::move(fields)),
+      columns_(std::move(columns)),
+      calculated_(std::move(calculated)) {
     columns_.resize(fields_.size());
+    calculated_.resize(fields_.size(), false);
     rowCount_ = columns_.empty() ? 0 : columns_.front().size();
 }
 

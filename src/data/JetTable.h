@@ -19,12 +19,16 @@ namespace feldwerk::data {
 class JetTable {
   public:
     // columns[c][r] is the value of column c in row r; every column has the
-    // same number of rows.
+    // same number of rows. calculated[c] is true for a column whose values
+    // Access computes from an expression (empty: none is).
     JetTable(std::string name, std::vector<FieldInfo> fields,
-             std::vector<std::vector<Value>> columns);
+             std::vector<std::vector<Value>> columns, std::vector<bool> calculated = {});
 
     const std::string& Name() const noexcept { return name_; }
     const std::vector<FieldInfo>& Fields() const noexcept { return fields_; }
+    // True for a calculated column, whose stored results only Access can
+    // keep in step with the other columns. Requires column < Fields().size().
+    bool Calculated(std::size_t column) const { return calculated_[column]; }
     std::size_t RowCount() const noexcept { return rowCount_; }
     // Requires row < RowCount() and column < Fields().size().
     const Value& At(std::size_t row, std::size_t column) const { return columns_[column][row]; }
@@ -45,6 +49,7 @@ class JetTable {
     std::string name_;
     std::vector<FieldInfo> fields_;
     std::vector<std::vector<Value>> columns_;
+    std::vector<bool> calculated_;
     std::size_t rowCount_ = 0;
     std::map<std::vector<std::size_t>, KeyIndex> indexes_;
 };

@@ -1,7 +1,8 @@
 // Reads an Access table through libmdb into a JetTable. Values are taken
-// from the stored bytes where libmdb's own text conversion would lose
-// precision: dates, currency, decimals, GUIDs, and memos and OLE objects at
-// full length.
+// from the stored bytes where libmdb's own reading would lose precision or
+// get them wrong: dates, currency, decimals, GUIDs, memos and OLE objects at
+// full length, calculated columns (read as their result), extended dates and
+// Jet 3 texts in Windows-1252.
 #pragma once
 
 #include <memory>
