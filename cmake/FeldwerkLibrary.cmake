@@ -14,9 +14,10 @@ function(feldwerk_library name)
   endif()
 endfunction()
 
-# One test executable per test folder, registered with CTest case by case.
+# One test executable per test folder, registered with CTest case by case
+# (only the cases a gtest FILTER selects, when one is given).
 function(feldwerk_tests name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "FILTER" "DEPS;PROPERTIES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -28,6 +29,10 @@ function(feldwerk_tests name)
     FELDWERK_SHARED_DATA="${CMAKE_SOURCE_DIR}/../shared/data"
     FELDWERK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     FELDWERK_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+  set(filter)
+  if(ARG_FILTER)
+    set(filter TEST_FILTER ${ARG_FILTER})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 ${filter}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${ARG_PROPERTIES})
 endfunction()

@@ -6,6 +6,7 @@
 #include "data/JetCursor.h"
 #include "data/JetTableLoader.h"
 #include "data/MemoryCursor.h"
+#include "data/QuietStdout.h"
 #include "data/TextMatch.h"
 
 namespace feldwerk::data {
@@ -79,6 +80,7 @@ std::shared_ptr<JetTable> JetConnection::Table(const std::string& name) {
     for (MdbCatalogEntry* entry : Catalog(*mdb_)) {
         if (CaseFold(entry->object_name) != key) continue;
         if (entry->object_type == MDB_TABLE) {
+            const QuietStdout quiet;
             auto table = LoadJetTable(*mdb_, *entry, header_);
             tables_.emplace(key, table);
             return table;

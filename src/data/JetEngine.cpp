@@ -12,6 +12,7 @@
 #include "data/JetConnection.h"
 #include "data/JetHeader.h"
 #include "data/JetLibmdb.h"
+#include "data/QuietStdout.h"
 
 namespace feldwerk::data {
 
@@ -82,10 +83,14 @@ std::unique_ptr<EngineConnection> OpenJetDatabase(const OpenRequest& request) {
     JetHeader header = JetHeader::Read(request.database);
     header.CheckPassword(request.password);
     if (!CatalogueReadableInChild(request.database)) NotReadable(request.database);
-    // Read-only whatever the request asks: writing Access files is not offered.
-    MdbHandlePtr mdb(mdb_open(request.database.c_str(), MDB_NOFLAGS));
-    if (!mdb || !CatalogTableReadable(*mdb) || !mdb_read_catalog(mdb.get(), MDB_ANY)) {
-        NotReadable(request.database);
+    MdbHandlePtr mdb;
+    {
+        const QuietStdout quiet;
+        // Read-only whatever the request asks: writing Access files is not offered.
+        mdb.reset(mdb_open(request.database.c_str(), MDB_NOFLAGS));
+        if (!mdb || !CatalogTableReadable(*mdb) || !mdb_read_catalog(mdb.get(), MDB_ANY)) {
+            NotReadable(request.database);
+        }
     }
     return std::make_unique<JetConnection>(std::move(mdb), std::move(header));
 }

@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "CapturedStdout.h"
 #include "JetFixture.h"
 #include "data/DataError.h"
 #include "data/JetEngine.h"
@@ -207,7 +210,9 @@ TEST_P(JetBrokenFileTest, RefusesWithoutCrashing) {
     const std::string path =
         scratch.Write("kaputt.mdb", Damaged(testing::ReadAll(sample), c.damage));
     if (c.damage == Damage::EncryptedAce) testing::MarkEncrypted(path);
-    EXPECT_EQ(OpenError(path), c.error);
+    long error = 0;
+    EXPECT_EQ(feldwerk::testing::CapturedStdout([&] { error = OpenError(path); }), "");
+    EXPECT_EQ(error, c.error);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -230,6 +235,89 @@ INSTANTIATE_TEST_SUITE_P(
                    errc::kNotADatabase},
         BrokenCase{"EncryptedAce", "ASampleDatabase.accdb", Damage::EncryptedAce,
                    errc::kEncrypted}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- damaged table and column properties -------------------------------------------
+
+// The offsets of the property blocks of the catalogue ("MR2" in Jet 4 and
+// ACE, "KKD" in Jet 3).
+std::vector<std::size_t> PropertyBlocks(const std::vector<char>& bytes) {
+    std::vector<std::size_t> found;
+    for (const std::string& mark : {std::string("MR2\0", 4), std::string("KKD\0", 4)}) {
+        for (auto at = std::search(bytes.begin(), bytes.end(), mark.begin(), mark.end());
+             at != bytes.end(); at = std::search(at + 1, bytes.end(), mark.begin(), mark.end())) {
+            found.push_back(static_cast<std::size_t>(at - bytes.begin()));
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::uint32_t Le(const std::vector<char>& b, std::size_t at, int size) {
+    std::uint32_t v = 0;
+    for (int k = size - 1; k >= 0; --k) v = v << 8 | static_cast<unsigned char>(b.at(at + k));
+    return v;
+}
+
+// Gives the second property of the first block that has two the name of the
+// first one, as a damaged page may: libmdb then loses the first value.
+bool DuplicatePropertyName(std::vector<char>& bytes) {
+    for (const std::size_t block : PropertyBlocks(bytes)) {
+        std::size_t chunk = block + 4;
+        for (int n = 0; n < 8 && chunk + 12 < bytes.size(); ++n) {
+            const std::uint32_t length = Le(bytes, chunk, 4);
+            const std::uint32_t type = Le(bytes, chunk + 4, 2);
+            if (length < 6 || (type > 2 && type != 0x80)) break;
+            if (type <= 2) {
+                const std::size_t first = chunk + 12 + Le(bytes, chunk + 10, 2);
+                const std::size_t second = first + Le(bytes, first, 2);
+                if (Le(bytes, first, 2) > 0 && second + 8 <= chunk + length) {
+                    bytes[second + 4] = bytes[first + 4];
+                    bytes[second + 5] = bytes[first + 5];
+                    return true;
+                }
+            }
+            chunk += length;
+        }
+    }
+    return false;
+}
+
+struct PropertyCase {
+    const char* name;
+    const char* sample;
+    bool duplicateName;  // otherwise the block's mark is spoilt
+};
+
+class JetDamagedPropertiesTest : public ::testing::TestWithParam<PropertyCase> {};
+
+// libmdb prints a page dump of a property block it cannot read to standard
+// output and loses what it read of a block with a repeated name; the file
+// still opens, and standard output stays the program's.
+TEST_P(JetDamagedPropertiesTest, OpensWithoutPrintingAnything) {
+    const auto& c = GetParam();
+    const std::string sample = JetSample(c.sample);
+    if (sample.empty()) GTEST_SKIP() << "shared Access sample absent: " << c.sample;
+    auto bytes = testing::ReadAll(sample);
+    if (c.duplicateName) {
+        ASSERT_TRUE(DuplicatePropertyName(bytes));
+    } else {
+        const auto blocks = PropertyBlocks(bytes);
+        ASSERT_FALSE(blocks.empty());
+        bytes[blocks.front()] = 'X';
+    }
+    JetScratch scratch;
+    const std::string path = scratch.Write("eigenschaften.mdb", bytes);
+    long error = -1;
+    EXPECT_EQ(feldwerk::testing::CapturedStdout([&] { error = OpenError(path); }), "");
+    EXPECT_EQ(error, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, JetDamagedPropertiesTest,
+    ::testing::Values(PropertyCase{"UnreadableJet4", "DateTestDatabase.mdb", false},
+                      PropertyCase{"UnreadableAce", "ASampleDatabase.accdb", false},
+                      PropertyCase{"RepeatedNameJet4", "DateTestDatabase.mdb", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(JetBrokenFileTest, AMissingFileCannotBeOpened) {
