@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -116,9 +118,12 @@ const Stored kTwelve = {0x01, 0x00, 0x00, 0x00, 0x95, 0xC4, 0x00, 0x00, 0x00, 0x
 
 Stored CalcNumber(std::uint16_t declared, std::uint8_t scale, std::uint8_t sign,
                   const Stored& number) {
-    Stored b{static_cast<std::uint8_t>(declared), static_cast<std::uint8_t>(declared >> 8), scale,
-             sign};
-    b.insert(b.end(), number.begin(), number.end());
+    Stored b(4 + number.size());
+    b[0] = static_cast<std::uint8_t>(declared);
+    b[1] = static_cast<std::uint8_t>(declared >> 8);
+    b[2] = scale;
+    b[3] = sign;
+    std::copy(number.begin(), number.end(), b.begin() + 4);
     return b;
 }
 
