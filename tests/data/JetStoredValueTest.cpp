@@ -147,12 +147,6 @@ Stored ExtDate(const std::string& text) {
     return b;
 }
 
-Date At(CivilTime t, int ms) {
-    const Date d = *DateFromCivil(t);
-    const double fraction = ms / 86'400'000.0;
-    return Date{d.days >= 0 ? d.days + fraction : d.days - fraction};
-}
-
 struct ExtDateCase {
     const char* name;
     std::string stored;  // the 41 characters before the closing 0 byte
@@ -174,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DateFromCivil({2021, 6, 14, 12, 45, 0})},
         // 22:45:12.3456789 keeps its milliseconds, rounded.
         ExtDateCase{"Fraction", "0000000000000737954:0000000819123456789:7",
-                    At({2021, 6, 14, 22, 45, 12}, 346)},
+                    DateFromCivil({2021, 6, 14, 22, 45, 12, 346})},
         ExtDateCase{"RoundsIntoTheNextDay", "0000000000000737954:0000000863999999999:7",
                     DateFromCivil({2021, 6, 15, 0, 0, 0})},
         ExtDateCase{"Before1900", "0000000000000461831:0000000459000000000:7",

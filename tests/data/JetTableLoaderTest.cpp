@@ -121,7 +121,12 @@ std::string ExportForm(const Value& v, bool jet3) {
             // libmdb formats only dates from 30.12.1899 to about the year 2700.
             const double days = v.AsDate().days;
             if (days < 0.0 || days > 1e6) return "1900-01-00 00:00:00";
-            return FormatIsoDate(v.AsDate());
+            // Both round to the second.
+            const CivilTime t = CivilFromDate(v.AsDate());
+            char text[32];
+            std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month,
+                          t.day, t.hour, t.minute, t.second);
+            return text;
         }
         case Value::Kind::Guid: {
             // mdb-export leaves out the dash before the last group and, as
@@ -323,11 +328,8 @@ std::size_t ColumnOf(const JetTable& table, const std::string& name) {
     return 0;
 }
 
-// The OLE date of a civil time with milliseconds.
-Value When(CivilTime t, int ms = 0) {
-    const Date d = *DateFromCivil(t);
-    const double fraction = ms / 86'400'000.0;
-    return Value::When(Date{d.days >= 0 ? d.days + fraction : d.days - fraction});
+Value When(const CivilTime& t) {
+    return Value::When(*DateFromCivil(t));
 }
 
 struct StoredCase {
@@ -382,10 +384,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The extended date/time, to the millisecond, also before 1900.
         StoredCase{kExtDate, "Table1", 0, "DateExt", When({2020, 6, 17}), kDBTimeStamp},
         StoredCase{kExtDate, "Table1", 2, "DateExt", When({2021, 6, 14, 12, 45, 0}), kDBTimeStamp},
-        StoredCase{kExtDate, "Table1", 5, "DateExt", When({2021, 6, 14, 22, 45, 12}, 346),
+        StoredCase{kExtDate, "Table1", 5, "DateExt", When({2021, 6, 14, 22, 45, 12, 346}),
                    kDBTimeStamp},
         StoredCase{kExtDate, "Table1", 6, "DateExt", When({1265, 6, 14, 12, 45, 0}), kDBTimeStamp},
-        StoredCase{kExtDate, "Table1", 8, "DateExt", When({100, 6, 14, 12, 45, 0}, 123),
+        StoredCase{kExtDate, "Table1", 8, "DateExt", When({100, 6, 14, 12, 45, 0, 123}),
                    kDBTimeStamp},
         StoredCase{kExtDate, "Table1", 4, "DateExt", Value(), kDBTimeStamp},
         // A calculated date, and one whose expression gave Null.
