@@ -542,14 +542,16 @@ void SqliteDatabase::FindRows(SqliteTable& t, const std::vector<sql::Condition>&
         }
     }
     if (probes.empty()) {
-        // Every row: the keyset of a whole table, gathered inside SQLite.
-        ScanAll("SELECT feldwerk_scan(rowid) FROM " + QuoteIdentifier(t.name),
+        // Every row: the keyset of a whole table, gathered inside SQLite. In
+        // row id order: SQLite would walk its smallest index instead, and an
+        // index added to the file would renumber the records.
+        ScanAll("SELECT feldwerk_scan(rowid) FROM " + QuoteIdentifier(t.name) + " NOT INDEXED",
                 [&](sqlite3_value** argv) { rows.push_back(sqlite3_value_int64(argv[0])); });
         return;
     }
     if (eqColumns.empty()) {
-        // Only LIKE conditions: they need every row.
-        auto* s = Prepare(head());
+        // Only LIKE conditions: they need every row, in the table's own order.
+        auto* s = Prepare(head() + " NOT INDEXED");
         StatementUse use(s);
         return FilterRows(t, s, probes, rows);
     }

@@ -483,6 +483,25 @@ TEST_P(EngineContractTest, ARecordRolledBackLeavesTheReleasedOnesBeforeIt) {
     EXPECT_EQ(Column("[t]", 1), (std::vector<Value>{Value::Text("A"), Value::Text("b")}));
 }
 
+TEST_P(EngineContractTest, AnIndexAddedLaterChangesNoRecordNumber) {
+    // The rows are stored in an order that neither c nor s follows, and are
+    // wide enough that an index is the cheaper walk.
+    const std::string pad = "'" + std::string(150, 'p') + "'";
+    const std::string rows = "INSERT INTO t (c, s, pad) VALUES (30, 'x', " + pad +
+                             "), (10, 'ab', " + pad + "), (20, 'aa', " + pad + ");";
+    Open({"CREATE TABLE t (id INTEGER PRIMARY KEY, c INTEGER, s VARCHAR(10), pad TEXT);" + rows,
+          "CREATE TABLE t (id serial PRIMARY KEY, c integer, s varchar(10), pad text);" + rows});
+    const std::string queries[] = {"[t]", "Select * from [t]",
+                                   "Select * from [t] where [s] LIKE '%'"};
+    const std::vector<Value> stored = {Value::Int32(1), Value::Int32(2), Value::Int32(3)};
+    for (const auto& q : queries) EXPECT_EQ(Column(q, 0), stored) << q;
+    con.Close();
+    Make({"CREATE INDEX t_c ON t (c); CREATE INDEX t_s ON t (s, c);",
+          "CREATE INDEX t_c ON t (c); CREATE INDEX t_s ON t (s, c); ANALYZE t;"});
+    Open(con);
+    for (const auto& q : queries) EXPECT_EQ(Column(q, 0), stored) << "with indexes: " << q;
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, EngineContractTest,
                          ::testing::Values(Backend::Sqlite, Backend::Postgres),
                          [](const auto& info) {

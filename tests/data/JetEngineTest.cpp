@@ -312,6 +312,19 @@ TEST(JetQueryTest, CountsUnderTheAliasOrTheAccessDefaultName) {
     EXPECT_EQ(db->Execute(Count("Asset Items"))->Fields().at(0).name, "Expr1000");
 }
 
+TEST(JetQueryTest, RecordsComeInTheOrderAccessStoredThemNotInAnIndexOrder) {
+    // Orders is stored from order 10330 on; its primary key and its index on
+    // CustomerID would each begin elsewhere.
+    OPEN_SAMPLE_OR_SKIP(db, kNwind);
+    for (const auto& statement : {Select("Orders"), Select("Orders", {Like("CustomerID", "%")})}) {
+        auto rows = db->Execute(statement);
+        ASSERT_GE(rows->RowCount(), 3u);
+        EXPECT_EQ(Column(*rows, 0, "OrderID"), Value::Int32(10330));
+        EXPECT_EQ(Column(*rows, 1, "OrderID"), Value::Int32(10331));
+        EXPECT_EQ(Column(*rows, 2, "OrderID"), Value::Int32(10332));
+    }
+}
+
 TEST(JetQueryTest, LooksUpEveryKeyOfATable) {
     OPEN_SAMPLE_OR_SKIP(db, kNwind);
     auto all = db->Execute(Select("Umsätze"));

@@ -3,6 +3,7 @@
 // the table window opens them, and every message answered from a script.
 #pragma once
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -60,10 +61,29 @@ class VergleichFixture {
     // created by Make().
     void Build(const std::string& zielScript, const std::string& importScript,
                const std::string& table = "T") {
-        table_ = table;
-        context.programFolder = dir.Path();
         RunSql(dir.File("ziel.sqlite"), zielScript);
         RunSql(dir.File("import.sqlite"), importScript);
+        OpenBoth(table);
+    }
+    // Both files start as copies of the shared sample shop, changed by the
+    // scripts. False when the sample is absent.
+    bool BuildFromChinook(const std::string& zielScript, const std::string& importScript,
+                          const std::string& table) {
+        const std::filesystem::path sample =
+            std::filesystem::path(FELDWERK_SHARED_DATA) / "chinook" / "Chinook_Sqlite.sqlite";
+        if (!std::filesystem::is_regular_file(sample)) return false;
+        for (const char* name : {"ziel.sqlite", "import.sqlite"}) {
+            std::filesystem::copy_file(sample, dir.File(name));
+            std::filesystem::permissions(dir.File(name), std::filesystem::perms::owner_read |
+                                                             std::filesystem::perms::owner_write);
+        }
+        Build(zielScript, importScript, table);
+        return true;
+    }
+    // Opens both connections and the record sets on table of the two files.
+    void OpenBoth(const std::string& table) {
+        table_ = table;
+        context.programFolder = dir.Path();
         OpenFile(session.conZiel, dir.File("ziel.sqlite"));
         OpenFile(session.conImport, dir.File("import.sqlite"));
         session.rsZiel.Open("[" + table + "]", &session.conZiel, data::kOpenDynamic,

@@ -350,6 +350,23 @@ TEST_F(frmVergleichTest, ImportNumberBoxMovesAndTheTargetFollows) {
     EXPECT_TRUE(dialogs.calls.empty());
 }
 
+TEST_F(frmVergleichTest, RecordNumbersOfTheSampleShopFollowItsTableNotAnIndex) {
+    // SQLite would rather walk Invoice's index on CustomerId, whose first
+    // entry is invoice 98; record n of the table is invoice n.
+    if (!BuildFromChinook("", "", "Invoice")) GTEST_SKIP() << "shared sample shop absent";
+    auto& form = Make();
+    form.Show();
+    EXPECT_EQ(form.Row(0).fldFeld2.Text(), "1");
+    for (const char* n : {"2", "98", "412"}) {
+        form.Text2.SetText(n);
+        EXPECT_EQ(form.Row(0).fldFeld2.Text(), n);
+    }
+    form.Command5.Press();  // the whole target table
+    EXPECT_EQ(form.Row(0).fldFeld.Text(), "1");
+    form.Command2.Press();
+    EXPECT_EQ(form.Row(0).fldFeld.Text(), "2");
+}
+
 TEST_F(frmVergleichTest, StepButtonsStopAtBothEnds) {
     BuildUsual();
     auto& form = Make();
