@@ -36,7 +36,8 @@ class Connection {
     // the one set before when it is empty). user and password are accepted
     // for the ADO form and must be empty; the database password is the pwd
     // of the connection string. Throws DataError: 3705 when already open,
-    // 3051 missing or unreadable file, 3343 not a database, 3031 encrypted,
+    // 3051 missing or unreadable file, 3343 not a database, 3218 locked by
+    // another program (after the busy wait), 3031 encrypted,
     // -2147467259 password refused.
     void Open(std::string_view connectionString = {}, std::string_view user = {},
               std::string_view password = {}, long options = -1);

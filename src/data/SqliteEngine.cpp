@@ -25,6 +25,29 @@ std::unique_ptr<EngineConnection> OpenSqliteDatabase(const OpenRequest& request)
     }
     sqlite3_extended_result_codes(db.get(), 1);
     sqlite3_busy_timeout(db.get(), 5000);
+    // Reading the schema is the first real access: it tells a damaged file,
+    // and waits out a lock once. Before anything else, so that nothing
+    // earlier waits for the same lock again.
+    sqlite3_stmt* probe = nullptr;
+    rc = sqlite3_prepare_v2(db.get(), "SELECT count(*) FROM sqlite_schema", -1, &probe, nullptr);
+    StatementHandle guard(probe);
+    if (rc == SQLITE_OK) rc = sqlite3_step(probe);
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
+        throw DataError(errc::kLocked,
+                        "Die Datenbank '" + path +
+                            "' wird von einem anderen Programm benutzt und ist gesperrt; "
+                            "versuchen Sie es später noch einmal / the database is in use by "
+                            "another program and locked; try again later (" +
+                            sqlite3_errmsg(db.get()) + ")");
+    }
+    if (rc != SQLITE_ROW) {
+        throw DataError(errc::kNotADatabase,
+                        "Die Datei '" + path +
+                            "' ist keine lesbare SQLite-Datenbank / the file is not a readable "
+                            "SQLite database (" +
+                            sqlite3_errmsg(db.get()) + ")");
+    }
+    guard.reset();
     // Look-ups jump around the file; a larger page cache saves most reads.
     // The open files share one budget: once it is spent, each file reuses its
     // own oldest pages, so a file walked in order keeps little and a file
@@ -35,19 +58,6 @@ std::unique_ptr<EngineConnection> OpenSqliteDatabase(const OpenRequest& request)
     const std::string cacheSize =
         "PRAGMA cache_size = -" + std::to_string(kPageCacheBudget / 1024 / (accounted ? 1 : 2));
     sqlite3_exec(db.get(), cacheSize.c_str(), nullptr, nullptr, nullptr);
-    // Reading the schema is the first real access: it tells a damaged file.
-    sqlite3_stmt* probe = nullptr;
-    rc = sqlite3_prepare_v2(db.get(), "SELECT count(*) FROM sqlite_schema", -1, &probe, nullptr);
-    StatementHandle guard(probe);
-    if (rc == SQLITE_OK) rc = sqlite3_step(probe);
-    if (rc != SQLITE_ROW) {
-        throw DataError(errc::kNotADatabase,
-                        "Die Datei '" + path +
-                            "' ist keine lesbare SQLite-Datenbank / the file is not a readable "
-                            "SQLite database (" +
-                            sqlite3_errmsg(db.get()) + ")");
-    }
-    guard.reset();
     bool readOnly = !writable || sqlite3_db_readonly(db.get(), "main") == 1;
     return std::make_unique<SqliteDatabase>(std::move(db), readOnly);
 }

@@ -16,8 +16,9 @@ namespace feldwerk::data {
 inline constexpr std::int64_t kPageCacheBudget = 128 * 1024 * 1024;
 
 // Opens a SQLite file (never creates one). Throws DataError 3051 when the
-// file cannot be opened, 3343 when it is not a SQLite database. Opens
-// read-only when the file or request does not allow writing.
+// file cannot be opened, 3218 when another program holds it locked after the
+// busy wait, 3343 when it is not a SQLite database. Opens read-only when the
+// file or request does not allow writing.
 std::unique_ptr<EngineConnection> OpenSqliteDatabase(const OpenRequest& request);
 
 }  // namespace feldwerk::data

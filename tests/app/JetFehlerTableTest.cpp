@@ -68,7 +68,7 @@ TEST(JetFehlerTableTest, DeliveredTableNamesEveryNumberTheDataLayerRaises) {
                            errc::kReadOnly,     errc::kValueTooLong,    errc::kNullNotAllowed,
                            errc::kConversion,   errc::kNoCurrentRecord, errc::kDuplicateKey,
                            errc::kEncrypted,    errc::kObjectClosed,    errc::kObjectOpen,
-                           errc::kItemNotFound, errc::kDamaged};
+                           errc::kItemNotFound, errc::kDamaged,         errc::kLocked};
     for (const long number : raised) {
         const auto meaning = LookUpJetFehler(file, number);
         ASSERT_TRUE(meaning.has_value()) << number;
@@ -80,6 +80,8 @@ TEST(JetFehlerTableTest, DeliveredTableNamesEveryNumberTheDataLayerRaises) {
     EXPECT_NE(
         LookUpJetFehler(file, errc::kEncrypted)->find("Encrypted Access files cannot be read"),
         std::string::npos);
+    EXPECT_NE(LookUpJetFehler(file, errc::kLocked)->find("in use by another program"),
+              std::string::npos);
 }
 
 TEST(JetFehlerTableTest, DeliveredTableIsWindows1252WithOneNumberPerLine) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -443,6 +444,22 @@ TEST_F(SqliteEngineTest, AnIndexedNumberKeyIsAnsweredThroughTheIndex) {
     rs.Open("[a]", &con);
     rs.GetFields().Item(0).SetValue(Value::Int32(3));
     EXPECT_EQ(ErrorOf([&] { rs.Update(); }), errc::kDuplicateKey);
+}
+
+TEST_F(SqliteEngineTest, AFileAnotherProgramHoldsLockedIsReportedAsInUseNotAsDamaged) {
+    RunSql(file, "CREATE TABLE t (n INTEGER);");
+    testing::OtherProgram other(file, "BEGIN EXCLUSIVE;");
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        testing::OpenFile(con, file);
+        ADD_FAILURE() << "opened a file another program holds locked";
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.Number(), errc::kLocked);
+        EXPECT_NE(e.Description().find("anderen Programm"), std::string::npos) << e.Description();
+        EXPECT_NE(e.Description().find(file), std::string::npos) << e.Description();
+    }
+    // One busy wait of five seconds, as for any other statement, not two.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(9));
 }
 
 TEST_F(SqliteEngineTest, StatementErrorsCarryTheirNumbers) {

@@ -28,6 +28,31 @@ inline void RunSql(const std::string& file, const std::string& script) {
     if (rc != SQLITE_OK) throw std::runtime_error("script failed: " + message);
 }
 
+// A second connection on a file, as another program would hold one: the
+// script leaves a transaction open (BEGIN EXCLUSIVE keeps every other
+// connection out; BEGIN and a read keep writers from committing). The
+// transaction ends with the object.
+class OtherProgram {
+  public:
+    OtherProgram(const std::string& file, const std::string& script) {
+        if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK ||
+            sqlite3_exec(db_, script.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            std::string message = sqlite3_errmsg(db_);
+            sqlite3_close(db_);
+            throw std::runtime_error("the other program cannot start: " + message);
+        }
+    }
+    ~OtherProgram() {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+    }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+  private:
+    sqlite3* db_ = nullptr;
+};
+
 // A connection string of the program's form for a file.
 inline std::string ConnectionFor(const std::string& file, const std::string& password = "") {
     return data::BuildConnectionString(file, data::FolderOf(file), password);
