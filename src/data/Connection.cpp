@@ -145,6 +145,11 @@ void Connection::Commit() {
     link_->engine->Commit();
 }
 
+const RecordTally& Connection::Tally() const {
+    if (!link_) ThrowClosed();
+    return link_->engine->Tally();
+}
+
 std::string DataLayerVersion() {
     return std::string("2.8 (KEMO-Feldwerk Datenschicht; SQLite ") + sqlite3_libversion() +
            "; libmdb 1.0; unixODBC)";

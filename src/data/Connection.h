@@ -68,10 +68,16 @@ class Connection {
     // Reads share one read transaction for up to half a second; Commit also
     // ends it, so the program calls Commit whenever it waits for the user,
     // letting other programs write the file meanwhile.
+    // A commit that fails, here or inside ReleaseRecord or a write, rolls the
+    // whole group back and throws its cause (3026 disk full, 3218 locked,
+    // ...); the group's records count as lost in Tally.
     void BeginRecord();
     void ReleaseRecord();
     void RollbackRecord();
     void Commit();
+    // What became of the records released on this connection since it
+    // opened (RecordTally). Requires an open connection (3704).
+    const RecordTally& Tally() const;
 
     // For Recordset: the live link to the engine (nullptr when closed).
     const std::shared_ptr<ConnectionLink>& Link() const noexcept { return link_; }

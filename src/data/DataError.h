@@ -27,6 +27,7 @@ inline constexpr long kObjectClosed = 3704;
 inline constexpr long kObjectOpen = 3705;
 inline constexpr long kItemNotFound = 3265;
 inline constexpr long kLocked = 3218;
+inline constexpr long kDiskFull = 3026;
 inline constexpr long kOdbcFailed = 3146;
 }  // namespace errc
 

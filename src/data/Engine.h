@@ -13,6 +13,7 @@
 
 #include "data/AccessSql.h"
 #include "data/FieldInfo.h"
+#include "data/RecordTally.h"
 #include "data/Value.h"
 
 namespace feldwerk::data {
@@ -81,10 +82,18 @@ class EngineConnection {
     virtual std::string VersionText() const = 0;
 
     // Durability: see Connection. Engines that cannot write may do nothing.
+    // A commit that fails rolls its whole group back, counts the group's
+    // records as lost and throws the cause.
     virtual void BeginRecord() = 0;
     virtual void ReleaseRecord() = 0;
     virtual void RollbackRecord() = 0;
     virtual void Commit() = 0;
+
+    // What became of the released records; engines that write keep it.
+    const RecordTally& Tally() const noexcept { return tally_; }
+
+  protected:
+    RecordTally tally_;
 };
 
 // What a connection string names, after parsing.

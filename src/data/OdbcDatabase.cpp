@@ -676,6 +676,7 @@ void OdbcDatabase::ReleaseRecord() {
     if (!recordOpen_) return;
     Direct("RELEASE SAVEPOINT feldwerk_record");
     recordOpen_ = false;
+    tally_.Released();
     if (std::chrono::steady_clock::now() - groupStart_ >= kCommitInterval) Commit();
 }
 
@@ -697,12 +698,39 @@ void OdbcDatabase::Commit() {
         recordOpen_ = false;
         reopen = true;
     }
-    if (!OdbcOk(SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_COMMIT)))
-        ThrowOdbc(SQL_HANDLE_DBC, dbc_.get(), "Speichern / commit");
+    if (!OdbcOk(SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_COMMIT))) {
+        try {
+            ThrowOdbc(SQL_HANDLE_DBC, dbc_.get(), "Speichern / commit");
+        } catch (const DataError& e) {
+            LoseGroup(e);
+            // The caller goes on writing its record: in a group of its own.
+            try {
+                if (reopen) BeginRecord();
+            } catch (const DataError&) {
+            }
+            throw;
+        }
+    }
+    EndGroup();
+    tally_.Committed();
+    if (reopen) BeginRecord();
+}
+
+void OdbcDatabase::EndGroup() noexcept {
     SQLSetConnectAttr(dbc_.get(), SQL_ATTR_AUTOCOMMIT,
                       reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
     inGroup_ = false;
-    if (reopen) BeginRecord();
+    recordOpen_ = false;
+    recordDirty_ = false;
+}
+
+void OdbcDatabase::LoseGroup(const DataError& cause) {
+    // A server may keep a transaction whose commit failed: it goes, so that
+    // the group's fate is known.
+    SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_ROLLBACK);
+    EndGroup();
+    ++generation_;
+    tally_.Lost(cause);
 }
 
 }  // namespace feldwerk::data

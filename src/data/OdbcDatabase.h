@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "data/DataError.h"
 #include "data/Engine.h"
 #include "data/OdbcHandle.h"
 
@@ -72,6 +73,10 @@ class OdbcDatabase : public EngineConnection {
     void AdvanceSequence(const OdbcTable& t, std::size_t column, const Value& written);
     void BeforeWrite();
     void AfterWrite();
+    // Back to single statements, outside any group or record.
+    void EndGroup() noexcept;
+    // The open group is gone: rolled back, its released records counted as lost.
+    void LoseGroup(const DataError& cause);
     template <class F>
     auto Guarded(F&& f);
 

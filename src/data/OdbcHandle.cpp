@@ -90,6 +90,8 @@ long OdbcErrorNumber(std::string_view s, std::string_view message) {
     if (s == "42601" || s == "42000") return errc::kSyntax;
     if (s.starts_with("08") || s == "IM002" || s == "IM003") return errc::kCannotOpen;
     if (s == "25006") return errc::kReadOnly;
+    if (s == "53100") return errc::kDiskFull;
+    if (s == "55P03") return errc::kLocked;
     return errc::kOdbcFailed;
 }
 

@@ -177,7 +177,7 @@ void SqliteDatabase::Exec(const char* text) {
     auto* s = Prepare(text);
     StatementUse use(s);
     const int rc = sqlite3_step(s);
-    if (rc != SQLITE_DONE && rc != SQLITE_ROW) ThrowSqlite(db_.get(), rc, text);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) Fail(s, rc, text);
 }
 
 std::vector<TableEntry> SqliteDatabase::Tables() {
@@ -619,6 +619,8 @@ void SqliteDatabase::BeforeWrite() {
                         "Die Datenbank ist schreibgeschützt geöffnet / the database is opened "
                         "read-only");
     }
+    // The rest of a record whose group is gone would be written on its own.
+    if (recordOpen_ && NoticeLostGroup()) throw *tally_.lastLoss;
     // A read transaction turned into a write one could not wait for another
     // writer; the write goes alone instead.
     EndSnapshot();
@@ -724,7 +726,7 @@ void SqliteDatabase::UpdateRow(SqliteTable& t, std::int64_t rowId, const ColumnV
         }
         sqlite3_bind_int64(s, static_cast<int>(changes.size() + 1), rowId);
         int rc = sqlite3_step(s);
-        if (rc != SQLITE_DONE) ThrowSqlite(db_.get(), rc, "Ändern / update");
+        if (rc != SQLITE_DONE) Fail(s, rc, "Ändern / update");
         if (sqlite3_changes(db_.get()) != 1) {
             throw DataError(errc::kNoCurrentRecord,
                             "Der Datensatz wurde gelöscht / the record has been deleted");
@@ -765,7 +767,7 @@ std::int64_t SqliteDatabase::InsertRow(SqliteTable& t, const ColumnValues& value
             BindCell(s, static_cast<int>(k + 1), values[k].second, t.fields[values[k].first]);
         }
         int rc = sqlite3_step(s);
-        if (rc != SQLITE_DONE) ThrowSqlite(db_.get(), rc, "Anfügen / insert");
+        if (rc != SQLITE_DONE) Fail(s, rc, "Anfügen / insert");
         rowId = sqlite3_last_insert_rowid(db_.get());
     }
     AfterWrite();
@@ -773,7 +775,53 @@ std::int64_t SqliteDatabase::InsertRow(SqliteTable& t, const ColumnValues& value
     return rowId;
 }
 
+void SqliteDatabase::Fail(sqlite3_stmt* s, int rc, std::string_view what) {
+    // A statement left halted could keep the group's rollback from running.
+    sqlite3_reset(s);
+    try {
+        ThrowSqlite(db_.get(), rc, what);
+    } catch (const DataError& e) {
+        // A full disk or an I/O error may make SQLite roll back the whole group.
+        if (inGroup_ && sqlite3_get_autocommit(db_.get())) LoseGroup(e);
+        throw;
+    }
+}
+
+void SqliteDatabase::LoseGroup(const DataError& cause) {
+    StopScans();
+    // Whatever SQLite kept of the group goes too, so that its fate is known.
+    if (!sqlite3_get_autocommit(db_.get())) {
+        sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    inGroup_ = false;
+    recordOpen_ = false;
+    recordDirty_ = false;
+    ++generation_;
+    tally_.Lost(cause);
+}
+
+bool SqliteDatabase::NoticeLostGroup() {
+    if (!inGroup_ || !sqlite3_get_autocommit(db_.get())) return false;
+    LoseGroup(DataError(errc::kCannotOpen,
+                        "SQLite hat nach einem Fehler die Sätze seit dem letzten Speichern "
+                        "zurückgenommen / after an error SQLite rolled back the records since "
+                        "the last save"));
+    return true;
+}
+
+void SqliteDatabase::CommitGroup() {
+    try {
+        Exec("COMMIT");
+    } catch (const DataError& e) {
+        if (inGroup_) LoseGroup(e);
+        throw;
+    }
+    inGroup_ = false;
+    tally_.Committed();
+}
+
 void SqliteDatabase::BeginRecord() {
+    NoticeLostGroup();
     if (recordOpen_) ReleaseRecord();
     if (!inGroup_ && !readOnly_) {
         EndSnapshot();
@@ -789,12 +837,18 @@ void SqliteDatabase::BeginRecord() {
 
 void SqliteDatabase::ReleaseRecord() {
     if (!recordOpen_) return;
+    if (NoticeLostGroup()) {
+        ++tally_.lost;  // the record went with its group
+        throw *tally_.lastLoss;
+    }
     Exec("RELEASE feldwerk_record");
     recordOpen_ = false;
+    tally_.Released();
     if (std::chrono::steady_clock::now() - groupStart_ >= kCommitInterval) Commit();
 }
 
 void SqliteDatabase::RollbackRecord() {
+    NoticeLostGroup();
     if (!recordOpen_) return;
     StopScans();
     Exec("ROLLBACK TO feldwerk_record");
@@ -806,19 +860,27 @@ void SqliteDatabase::RollbackRecord() {
 void SqliteDatabase::Commit() {
     StopScans();
     EndSnapshot();
+    NoticeLostGroup();
     if (!inGroup_) return;
     if (recordOpen_) {
         // Half a record never reaches the file; an untouched one can be reopened.
         if (recordDirty_) return;
         Exec("RELEASE feldwerk_record");
         recordOpen_ = false;
-        Exec("COMMIT");
-        inGroup_ = false;
+        try {
+            CommitGroup();
+        } catch (const DataError&) {
+            // The caller goes on writing its record: in a group of its own.
+            try {
+                BeginRecord();
+            } catch (const DataError&) {
+            }
+            throw;
+        }
         BeginRecord();
         return;
     }
-    Exec("COMMIT");
-    inGroup_ = false;
+    CommitGroup();
 }
 
 }  // namespace feldwerk::data

@@ -10,9 +10,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "data/DataError.h"
 #include "data/Engine.h"
 #include "data/KeyHashIndex.h"
 #include "data/RowCache.h"
@@ -122,6 +124,17 @@ class SqliteDatabase : public EngineConnection {
     std::optional<std::shared_ptr<Row>> ReadThroughFeed(SqliteTable& t, std::int64_t rowId);
     void BeforeWrite();
     void AfterWrite();
+    // Throws the error of the failed statement s (reset here); when SQLite
+    // rolled the whole group back with it, the group is lost first.
+    [[noreturn]] void Fail(sqlite3_stmt* s, int rc, std::string_view what);
+    // The open group is gone: rolls back what SQLite kept of it, counts its
+    // released records as lost (tally_) and forgets the open record.
+    void LoseGroup(const DataError& cause);
+    // True, after losing it, when SQLite has rolled the group back after an
+    // error the caller has seen already.
+    bool NoticeLostGroup();
+    // Commits the group; on failure loses it and throws the cause.
+    void CommitGroup();
     void EnsureSnapshot();
     void EndSnapshot();
     void StartTransaction(const char* begin);

@@ -1,5 +1,7 @@
 #include "data/SqliteStatement.h"
 
+#include <cerrno>
+
 #include "data/DataError.h"
 
 namespace feldwerk::data {
@@ -13,6 +15,34 @@ std::string QuoteIdentifier(std::string_view name) {
     out += '"';
     return out;
 }
+
+namespace {
+
+bool NoRoom(int error) {
+    return error == ENOSPC || error == EDQUOT || error == EFBIG;
+}
+
+// True when the last failure of an I/O call on db's file or its journal was
+// a write the disk (or the file size limit) had no room for: SQLite names
+// only some of them FULL, the others a plain I/O error.
+bool NoRoomLeft(sqlite3* db) {
+    if (NoRoom(sqlite3_system_errno(db))) return true;
+    int error = 0;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &error) == SQLITE_OK &&
+        NoRoom(error)) {
+        return true;
+    }
+    sqlite3_file* journal = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &journal) != SQLITE_OK ||
+        journal == nullptr || journal->pMethods == nullptr) {
+        return false;
+    }
+    error = 0;
+    journal->pMethods->xFileControl(journal, SQLITE_FCNTL_LAST_ERRNO, &error);
+    return NoRoom(error);
+}
+
+}  // namespace
 
 void ThrowSqlite(sqlite3* db, int rc, std::string_view what) {
     int extended = db ? sqlite3_extended_errcode(db) : rc;
@@ -30,6 +60,12 @@ void ThrowSqlite(sqlite3* db, int rc, std::string_view what) {
                                 message + ")");
         default:
             break;
+    }
+    if ((rc & 0xff) == SQLITE_FULL || (db && (rc & 0xff) == SQLITE_IOERR && NoRoomLeft(db))) {
+        throw DataError(errc::kDiskFull,
+                        "Nicht genügend Speicherplatz auf dem Datenträger / Not enough space on "
+                        "disk (" +
+                            message + ")");
     }
     switch (rc & 0xff) {
         case SQLITE_READONLY:

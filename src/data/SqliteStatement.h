@@ -40,7 +40,7 @@ class StatementUse {
 std::string QuoteIdentifier(std::string_view name);
 
 // Throws the DataError that matches a SQLite result code (constraint kinds,
-// busy, corrupt, read-only, ...), with SQLite's message appended.
+// busy, corrupt, read-only, a full disk, ...), with SQLite's message appended.
 [[noreturn]] void ThrowSqlite(sqlite3* db, int rc, std::string_view what);
 
 }  // namespace feldwerk::data

@@ -64,11 +64,11 @@ TEST(JetFehlerTableTest, DeliveredTableNamesEveryNumberTheDataLayerRaises) {
     const std::filesystem::path file =
         std::filesystem::path(FELDWERK_SOURCE_DIR) / "resources" / kJetFehlerFile;
     namespace errc = data::errc;
-    const long raised[] = {errc::kNoSuchTable,  errc::kNotADatabase,    errc::kCannotOpen,
-                           errc::kReadOnly,     errc::kValueTooLong,    errc::kNullNotAllowed,
-                           errc::kConversion,   errc::kNoCurrentRecord, errc::kDuplicateKey,
-                           errc::kEncrypted,    errc::kObjectClosed,    errc::kObjectOpen,
-                           errc::kItemNotFound, errc::kDamaged,         errc::kLocked};
+    const long raised[] = {
+        errc::kNoSuchTable,  errc::kNotADatabase,   errc::kCannotOpen,   errc::kReadOnly,
+        errc::kValueTooLong, errc::kNullNotAllowed, errc::kConversion,   errc::kNoCurrentRecord,
+        errc::kDuplicateKey, errc::kEncrypted,      errc::kObjectClosed, errc::kObjectOpen,
+        errc::kItemNotFound, errc::kDamaged,        errc::kLocked,       errc::kDiskFull};
     for (const long number : raised) {
         const auto meaning = LookUpJetFehler(file, number);
         ASSERT_TRUE(meaning.has_value()) << number;
@@ -82,6 +82,8 @@ TEST(JetFehlerTableTest, DeliveredTableNamesEveryNumberTheDataLayerRaises) {
         std::string::npos);
     EXPECT_NE(LookUpJetFehler(file, errc::kLocked)->find("in use by another program"),
               std::string::npos);
+    EXPECT_EQ(LookUpJetFehler(file, errc::kDiskFull),
+              "Nicht genügend Speicherplatz auf dem Datenträger / Not enough space on disk");
 }
 
 TEST(JetFehlerTableTest, DeliveredTableIsWindows1252WithOneNumberPerLine) {

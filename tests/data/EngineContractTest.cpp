@@ -483,6 +483,52 @@ TEST_P(EngineContractTest, ARecordRolledBackLeavesTheReleasedOnesBeforeIt) {
     EXPECT_EQ(Column("[t]", 1), (std::vector<Value>{Value::Text("A"), Value::Text("b")}));
 }
 
+// A commit the database refuses: for SQLite another program reading the
+// file, for the server a constraint it checks only at the commit.
+TEST_P(EngineContractTest, AFailedCommitRollsItsGroupBackAndCountsItsRecordsLost) {
+    const bool sqlite = GetParam() == Backend::Sqlite;
+    Open(
+        {"CREATE TABLE t (n INTEGER PRIMARY KEY, s VARCHAR(5)); INSERT INTO t VALUES (1, 'a'), "
+         "(2, 'b');",
+         "CREATE TABLE t (n integer PRIMARY KEY, s varchar(5) UNIQUE DEFERRABLE INITIALLY "
+         "DEFERRED); INSERT INTO t VALUES (1, 'a'), (2, 'b');"});
+    Recordset rs;
+    rs.Open("[t]", &con);
+    const auto write = [&](const char* text) {
+        con.BeginRecord();
+        rs.GetFields().Item(1).SetValue(Value::Text(text));
+        rs.Update();
+        con.ReleaseRecord();
+    };
+    write("A");
+    con.Commit();
+    std::optional<testing::OtherProgram> reader;
+    if (sqlite) reader.emplace(file_, "BEGIN; SELECT count(*) FROM t;");
+    rs.MoveNext();
+    write("X");
+    rs.AddNew();
+    rs.GetFields().Item(0).SetValue(Value::Int32(3));
+    write(sqlite ? "y" : "X");  // the server refuses the second "X" at the commit
+    const long error = ErrorOf([&] { con.Commit(); });
+    EXPECT_EQ(error, sqlite ? errc::kLocked : errc::kDuplicateKey);
+    const RecordTally tally = con.Tally();
+    EXPECT_EQ(tally.committed, 1u);
+    EXPECT_EQ(tally.lost, 2u);
+    EXPECT_EQ(tally.pending, 0u);
+    ASSERT_TRUE(tally.lastLoss.has_value());
+    EXPECT_EQ(tally.lastLoss->Number(), error);
+    reader.reset();
+    rs.Close();
+    // Nothing of the group is in the database, and the connection writes on.
+    EXPECT_EQ(Column("[t]", 1), (std::vector<Value>{Value::Text("A"), Value::Text("b")}));
+    rs.Open("[t]", &con);
+    rs.MoveNext();
+    write("B");
+    EXPECT_EQ(ErrorOf([&] { con.Commit(); }), 0);
+    EXPECT_EQ(con.Tally().committed, 2u);
+    EXPECT_EQ(Column("[t]", 1), (std::vector<Value>{Value::Text("A"), Value::Text("B")}));
+}
+
 TEST_P(EngineContractTest, AnIndexAddedLaterChangesNoRecordNumber) {
     // The rows are stored in an order that neither c nor s follows, and are
     // wide enough that an index is the cheaper walk.

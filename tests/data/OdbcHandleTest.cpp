@@ -31,6 +31,8 @@ TEST(OdbcHandleTest, DriverStatesMapOntoTheLayersNumbers) {
         {"22007", "invalid datetime format", errc::kConversion},
         {"22008", "datetime field overflow", errc::kConversion},
         {"42601", "syntax error", errc::kSyntax},
+        {"53100", "could not extend file: No space left on device", errc::kDiskFull},
+        {"55P03", "could not obtain lock on row", errc::kLocked},
         {"HY000", "something else", errc::kOdbcFailed},
     };
     for (const auto& c : cases)

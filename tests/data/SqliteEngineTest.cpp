@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "ErrorOf.h"
+#include "FullDisk.h"
 
 #include "TestDatabase.h"
 #include "data/Connection.h"
@@ -530,6 +531,92 @@ TEST_F(SqliteEngineTest, ReleasedRecordsReachTheFileAndAnOpenOneNever) {
     EXPECT_EQ(check.GetFields().Item(0).GetValue(), Value::Int32(10));
     check.MoveNext();
     EXPECT_EQ(check.GetFields().Item(0).GetValue(), Value::Int32(2));
+}
+
+// A full disk, on the last write of a group or at its commit: the write or
+// the commit raises 3026, nothing of the group stays half-written, and the
+// tally says for every record whether it was committed or lost.
+TEST_F(SqliteEngineTest, AFullDiskRaises3026AndTheGroupsRecordsAreCommittedOrCountedLost) {
+    const struct {
+        const char* label;
+        testing::FullDisk::Files full;
+    } cases[] = {
+        {"the database cannot grow at the commit", testing::FullDisk::Files::Database},
+        {"the journal cannot grow at the next write", testing::FullDisk::Files::Both},
+    };
+    for (const auto& c : cases) {
+        testing::FullDisk disk;
+        TempFolder folder;
+        const std::string path = folder.File("d.sqlite");
+        RunSql(path,
+               "CREATE TABLE t (n INTEGER PRIMARY KEY, s TEXT); WITH RECURSIVE c(i) AS (SELECT 1 "
+               "UNION ALL SELECT i + 1 FROM c WHERE i < 200) INSERT INTO t SELECT i, "
+               "hex(zeroblob(50)) FROM c;");
+        Connection db;
+        testing::OpenFile(db, path);
+        Recordset rs;
+        rs.Open("[t]", &db);
+        const auto write = [&](const char* text) {
+            db.BeginRecord();
+            rs.GetFields().Item(1).SetValue(Value::Text(text));
+            rs.Update();
+            db.ReleaseRecord();
+        };
+        write("first");
+        db.Commit();
+        rs.MoveNext();
+        write("second");  // released into the group that meets the full disk
+        disk.Fill(path, c.full);
+        long error = 0;
+        if (c.full == testing::FullDisk::Files::Database) {
+            db.BeginRecord();
+            rs.AddNew();
+            rs.GetFields().Item(1).SetValue(Value::Text(std::string(30000, 'n')));
+            rs.Update();
+            db.ReleaseRecord();
+            error = ErrorOf([&] { db.Commit(); });
+            EXPECT_EQ(db.Tally().lost, 2u) << c.label;
+        } else {
+            rs.MoveLast();  // a page the group has not touched yet
+            db.BeginRecord();
+            rs.GetFields().Item(1).SetValue(Value::Text("third"));
+            error = ErrorOf([&] { rs.Update(); });
+            rs.CancelUpdate();
+            EXPECT_EQ(ErrorOf([&] { db.RollbackRecord(); }), 0) << c.label;
+            disk.Free();
+            EXPECT_EQ(ErrorOf([&] { db.Commit(); }), 0) << c.label;
+        }
+        EXPECT_EQ(error, errc::kDiskFull) << c.label;
+        EXPECT_GT(testing::FullDisk::Refused(), 0) << c.label;
+        disk.Free();
+        const RecordTally tally = db.Tally();
+        EXPECT_EQ(tally.pending, 0u) << c.label;
+        EXPECT_EQ(tally.committed + tally.lost,
+                  c.full == testing::FullDisk::Files::Database ? 3u : 2u)
+            << c.label;
+        if (tally.lost > 0) {
+            ASSERT_TRUE(tally.lastLoss.has_value()) << c.label;
+            EXPECT_EQ(tally.lastLoss->Number(), errc::kDiskFull) << c.label;
+        }
+        rs.Close();
+        db.Close();
+        // The file holds exactly the committed records.
+        testing::OpenFile(db, path);
+        Recordset check;
+        check.Open("[t]", &db);
+        EXPECT_EQ(check.RecordCount(), 200u) << c.label;
+        EXPECT_EQ(check.GetFields().Item(1).GetValue(), Value::Text("first")) << c.label;
+        check.MoveNext();
+        EXPECT_EQ(check.GetFields().Item(1).GetValue() == Value::Text("second"),
+                  tally.committed == 2)
+            << c.label;
+        // And the connection writes on.
+        db.BeginRecord();
+        check.GetFields().Item(1).SetValue(Value::Text("again"));
+        check.Update();
+        db.ReleaseRecord();
+        EXPECT_EQ(ErrorOf([&] { db.Commit(); }), 0) << c.label;
+    }
 }
 
 TEST_F(SqliteEngineTest, AWriteOutsideARecordIsCommittedAtOnce) {

@@ -69,8 +69,9 @@ struct VergleichInputs {
 // How the last comparison run ended. Finished: it reached the end of the
 // import table. Stopped: it ended early by the stop button, an answer, a key
 // finding or a failed check of an appended record. Failed: it did not start
-// (read-only target) or a data error stopped it; the records before the
-// failing one are committed, the failing one is rolled back.
+// (read-only target), or a data error or a failed commit stopped it; the
+// failing record is rolled back, and the reconciled-record counter counts
+// only the records that were committed.
 enum class RunOutcome { NotRun, Running, Finished, Stopped, Failed };
 
 // What the key check stopped a run at: the finding, the import record and
@@ -159,7 +160,8 @@ class frmVergleich : public Form {
     void Vergleich_Start_Click();
     void voreinstellungen();
     // Copies the import record into the current target record in one
-    // savepoint; on a data error the record is rolled back and the error rethrown.
+    // savepoint (WriteRecord); on a data error the record is rolled back and
+    // the error rethrown.
     void cmdTransfer_Click();
     void Plausipruefung();
     // The insertion of a missing record (frmVergleichNeusatz.cpp). neudatensatz
@@ -271,6 +273,20 @@ class frmVergleich : public Form {
     void AppendRecord();
     void ShowProgress();
     void CommitBoth() noexcept;
+    // Runs write as one record of c: in a savepoint of its own, rolled back
+    // (with the pending edit of rs) when write throws DataError, which is
+    // rethrown; released otherwise. During a run, a commit that has lost
+    // records of the run since the last record is thrown before anything is
+    // written.
+    void WriteRecord(data::Connection& c, data::Recordset& rs, const std::function<void()>& write);
+    // Commits both connections; throws a failed commit, or the commit that
+    // lost records of this run where nobody could report it.
+    void CommitRun();
+    void ThrowIfRecordsLost();
+    // Records of this run the target lost with a group whose commit failed.
+    std::uint64_t LostInRun() const;
+    // "Importsatz n / import record n: [key] = value, ..." for the messages.
+    std::string ImportRecordText();
     std::chrono::steady_clock::time_point Now() const;
     std::string CounterCaption() const;
     // The import cell edits (frmVergleichEdit.cpp).
@@ -287,7 +303,10 @@ class frmVergleich : public Form {
     void RecordKeyFinding(KeyFinding::Kind kind, double count);
     bool running_ = false;
     bool editing_ = false;  // a focus loss is being handled
-    std::string failing_;   // what the run is writing, for its error message
+    // What the run is writing, for its error message.
+    enum class Writing { Nothing, Update, Append, Saving };
+    Writing failing_ = Writing::Nothing;
+    std::uint64_t lostAtStart_ = 0;  // the target's lost records when the run started
     std::chrono::steady_clock::time_point lastProgress_{};
     // zielsql's working storage, kept for its capacity: the key fields of the
     // record (empty between calls) and the text of the next query.

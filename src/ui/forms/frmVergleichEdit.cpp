@@ -180,8 +180,7 @@ void frmVergleich::LostFocusChecked(std::size_t& saveField) {
         return;
     }
 
-    s_.conImport.BeginRecord();
-    try {
+    WriteRecord(s_.conImport, rs, [&] {
         for (std::size_t j = 0; j < count; ++j) {
             data::Field& field = import.Item(j);
             if (Row(j).fldType.Text() == "205" || IsAutoValue(field)) continue;
@@ -194,12 +193,7 @@ void frmVergleich::LostFocusChecked(std::size_t& saveField) {
             }
         }
         rs.Update();
-    } catch (const data::DataError&) {
-        if (rs.EditPending()) rs.CancelUpdate();
-        s_.conImport.RollbackRecord();
-        throw;
-    }
-    s_.conImport.ReleaseRecord();
+    });
     s_.conImport.Commit();
     saveField = 0;
     rs.Requery(-1);

@@ -1,4 +1,6 @@
 // The comparison run, the update of a target record and the key check.
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,9 +47,71 @@ void frmVergleich::CommitBoth() noexcept {
         try {
             if (c->State() == data::kStateOpen) c->Commit();
         } catch (const data::DataError&) {
-            // The next write reports a commit that failed.
+            // A group lost here shows in the target's tally (LostInRun).
         }
     }
+}
+
+std::uint64_t frmVergleich::LostInRun() const {
+    if (s_.conZiel.State() != data::kStateOpen) return 0;
+    return s_.conZiel.Tally().lost - lostAtStart_;
+}
+
+void frmVergleich::ThrowIfRecordsLost() {
+    if (LostInRun() == 0) return;
+    failing_ = Writing::Saving;
+    if (const auto& loss = s_.conZiel.Tally().lastLoss) throw *loss;
+    throw data::DataError(data::errc::kCannotOpen,
+                          "Die Zieldatenbank hat Sätze nicht gespeichert / the target database "
+                          "did not save records");
+}
+
+void frmVergleich::CommitRun() {
+    for (data::Connection* c : {&s_.conZiel, &s_.conImport}) {
+        if (c->State() != data::kStateOpen) continue;
+        try {
+            c->Commit();
+        } catch (const data::DataError&) {
+            failing_ = Writing::Saving;
+            throw;
+        }
+    }
+    // A commit before a question, which could only be noted.
+    ThrowIfRecordsLost();
+}
+
+void frmVergleich::WriteRecord(data::Connection& c, data::Recordset& rs,
+                               const std::function<void()>& write) {
+    if (running_) ThrowIfRecordsLost();
+    c.BeginRecord();
+    try {
+        write();
+    } catch (const data::DataError&) {
+        if (rs.EditPending()) rs.CancelUpdate();
+        c.RollbackRecord();
+        throw;
+    }
+    try {
+        c.ReleaseRecord();
+    } catch (const data::DataError&) {
+        // Released, but its group could not be committed.
+        if (running_) failing_ = Writing::Saving;
+        throw;
+    }
+}
+
+std::string frmVergleich::ImportRecordText() {
+    std::string keys;
+    auto& import = s_.rsImport.GetFields();
+    for (std::int32_t i = 0; i < Feldanzahl; ++i) {
+        if (Row(i).fldSchalter.Value() != 1 || Row(i).fldSchalter2.Value() != 0) continue;
+        data::Field& field = import.Item(i);
+        const data::Value& value = field.ValueRef();
+        if (value.IsNull()) continue;
+        keys += (keys.empty() ? ": [" : ", [") + field.Name() + "] = " + data::ToText(value);
+    }
+    const std::string n = RecordNumberText(s_.Importposition);
+    return "Importsatz " + n + " / import record " + n + keys;
 }
 
 bool frmVergleich::RefuseReadOnly(data::Connection& c, const std::string& german,
@@ -78,6 +142,8 @@ void frmVergleich::Vergleich_Start_Click() {
     running_ = true;
     outcome_ = RunOutcome::Running;
     keyFinding_.reset();
+    failing_ = Writing::Nothing;
+    lostAtStart_ = s_.conZiel.State() == data::kStateOpen ? s_.conZiel.Tally().lost : 0;
     struct EndOfRun {
         frmVergleich& f;
         ~EndOfRun() {
@@ -91,6 +157,7 @@ void frmVergleich::Vergleich_Start_Click() {
         Autowertfelderanzahl();
         if (s_.rsImport.Source() != "Select * from [" + TableName() + "]") Command6_Click();
         RunLoop();
+        CommitRun();
     } catch (const data::DataError& error) {
         FailRun(error);
     }
@@ -146,7 +213,7 @@ void frmVergleich::RunLoop() {
             if (Abbruch == 1) return StopPath(true);
             zielsql();
             if (Abbruch == 1) return StopPath(true);
-            failing_.clear();
+            failing_ = Writing::Nothing;
             ZielRequery();
             Text1.SetText("1");
             if (fldAuto.Value() == 0) {
@@ -208,17 +275,9 @@ void frmVergleich::MissingRecord() {
 }
 
 void frmVergleich::AppendRecord() {
-    failing_ = "Der Satz konnte nicht angefügt werden! / The entree could not be appended!";
-    s_.conZiel.BeginRecord();
-    try {
-        neudatensatz();
-    } catch (const data::DataError&) {
-        if (s_.rsZiel.EditPending()) s_.rsZiel.CancelUpdate();
-        s_.conZiel.RollbackRecord();
-        throw;
-    }
-    s_.conZiel.ReleaseRecord();
-    failing_.clear();
+    failing_ = Writing::Append;
+    WriteRecord(s_.conZiel, s_.rsZiel, [this] { neudatensatz(); });
+    failing_ = Writing::Nothing;
     Neusatzpruefung();
 }
 
@@ -238,6 +297,8 @@ void frmVergleich::StopPath(bool refresh, bool hideNotice) {
 }
 
 void frmVergleich::EndOfFile() {
+    // Only a run whose records are all saved has reached the end.
+    CommitRun();
     s_.rsImport.MoveLast();
     s_.Importposition = s_.Importanzahl;
     RunProgress.SetValue(s_.Importposition);
@@ -261,8 +322,11 @@ void frmVergleich::CommonEnd() {
 
 void frmVergleich::FailRun(const data::DataError& error) {
     outcome_ = RunOutcome::Failed;
-    // The failing record is rolled back already; what came before stays.
+    // The failing record is rolled back already; what came before is
+    // committed now, or lost with its group and not counted.
     CommitBoth();
+    const std::uint64_t lost = LostInRun();
+    s_.Abgeglichen = std::max(0.0, s_.Abgeglichen - static_cast<double>(lost));
     fldAuto.SetValue(0);
     Abbruchschalter.SetVisible(false);
     fldAutomatikmodus.SetVisible(false);
@@ -272,16 +336,52 @@ void frmVergleich::FailRun(const data::DataError& error) {
     inputs_.dialogs.SetMousePointer(app::kPointerDefault);
     Text1.SetLocked(false);
     Label4.SetCaption(CounterCaption());
-    const std::string what =
-        failing_.empty()
-            ? "Der Abgleich wurde wegen eines Fehlers angehalten! / The comparison was stopped "
-              "by an error!"
-            : failing_ + "\rDer Abgleich wurde angehalten. / The comparison was stopped.";
-    failing_.clear();
-    inputs_.dialogs.MsgBox(what + "\r\rFehler # " + app::NumberWithSign(error.Number()) +
-                               " wurde ausgelöst von " + error.Source() + "\r" +
-                               error.Description(),
-                           app::kCritical, MainCaption());
+    const char* const kStopped = "\rDer Abgleich wurde angehalten. / The comparison was stopped.";
+    const char* const kNotSaved =
+        "Die zuletzt abgeglichenen Sätze konnten nicht gespeichert werden! / The entrees "
+        "reconciled last could not be saved!";
+    std::string text;
+    switch (failing_) {
+        case Writing::Nothing:
+            text =
+                "Der Abgleich wurde wegen eines Fehlers angehalten! / The comparison was stopped "
+                "by an error!";
+            break;
+        case Writing::Update:
+        case Writing::Append:
+            text =
+                failing_ == Writing::Update
+                    ? "Der Satz konnte nicht angepasst werden! / The entree could not be updated!"
+                    : "Der Satz konnte nicht angefügt werden! / The entree could not be "
+                      "appended!";
+            try {
+                text += "\r" + ImportRecordText();
+            } catch (const data::DataError&) {
+                // The message goes without the record's keys.
+            }
+            text += kStopped;
+            break;
+        case Writing::Saving:
+            text = std::string(kNotSaved) + kStopped;
+            break;
+    }
+    failing_ = Writing::Nothing;
+    const auto cause = [](const data::DataError& e) {
+        return "Fehler # " + app::NumberWithSign(e.Number()) + " wurde ausgelöst von " +
+               e.Source() + "\r" + e.Description();
+    };
+    text += "\r\r" + cause(error);
+    // A group lost by another cause than the one reported.
+    const auto& loss = s_.conZiel.State() == data::kStateOpen ? s_.conZiel.Tally().lastLoss
+                                                              : std::optional<data::DataError>();
+    if (lost > 0 && loss &&
+        (loss->Number() != error.Number() || loss->Description() != error.Description())) {
+        text += "\r\r" + std::string(kNotSaved) + "\r" + cause(*loss);
+    }
+    const std::string saved = RecordNumberText(s_.Abgeglichen);
+    text += "\r\rGespeichert wurden " + saved + " Sätze dieses Abgleichs / " + saved +
+            " records of this comparison were saved.";
+    inputs_.dialogs.MsgBox(text, app::kCritical, MainCaption());
     try {
         s_.Anzeige = 1;
         feldinhalte();
@@ -293,11 +393,10 @@ void frmVergleich::FailRun(const data::DataError& error) {
 void frmVergleich::cmdTransfer_Click() {
     s_.Anzeige = 0;
     cmdTransfer.SetVisible(false);
-    auto& ziel = s_.rsZiel.GetFields();
-    auto& import = s_.rsImport.GetFields();
-    failing_ = "Der Satz konnte nicht angepasst werden! / The entree could not be updated!";
-    s_.conZiel.BeginRecord();
-    try {
+    failing_ = Writing::Update;
+    WriteRecord(s_.conZiel, s_.rsZiel, [this] {
+        auto& ziel = s_.rsZiel.GetFields();
+        auto& import = s_.rsImport.GetFields();
         for (std::size_t i = 0; i < ziel.Count() && i < rows_.size(); ++i) {
             if (Row(i).fldSchalter2.Value() != 1 && !IsImportAutoValue(import.Item(i))) {
                 ziel.Item(i).SetValue(import.Item(i).GetValue());
@@ -305,15 +404,12 @@ void frmVergleich::cmdTransfer_Click() {
             Row(i).fldFeld.SetBackColor(colour::kWhite);
         }
         s_.rsZiel.Update();
-    } catch (const data::DataError&) {
-        if (s_.rsZiel.EditPending()) s_.rsZiel.CancelUpdate();
-        s_.conZiel.RollbackRecord();
-        throw;
-    }
-    s_.conZiel.ReleaseRecord();
-    failing_.clear();
+        // Counted before its release, as an append is, so that a group lost
+        // later takes it off again.
+        s_.Abgeglichen += 1;
+    });
+    failing_ = Writing::Nothing;
     inputs_.dialogs.SetMousePointer(app::kPointerDefault);
-    s_.Abgeglichen += 1;
     Label4.SetCaption(CounterCaption());
     if (fldAuto.Value() == 0) {
         inputs_.dialogs.MsgBox("Satz wurde übernommen / entree was transfered!", app::kForeground,

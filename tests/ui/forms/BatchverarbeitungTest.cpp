@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <cstdlib>
 #include <filesystem>
@@ -86,14 +90,28 @@ class BatchProcess {
     std::string Expand(const std::string& text) const {
         return Replaced(Replaced(Replaced(text, "$A", A()), "$B", B()), "$H", home.Path().string());
     }
-    Outcome Start() const {
+    // Runs the batch; with a file size limit, as on a disk that fills up:
+    // no file of the process may grow beyond it (and the signal of such a
+    // write is ignored, so that the write fails instead).
+    Outcome Start(std::optional<rlim_t> fileSizeLimit = std::nullopt) const {
         const std::string command = "env FELDWERK_HOME=" + Quoted(home.Path().string()) +
                                     " ODBCSYSINI=" + Quoted(home.File("sys")) +
                                     " ODBCINI=" + Quoted(home.File("odbc.ini")) + " " +
                                     Quoted(std::string(FELDWERK_BINARY_DIR) + "/feldwerk") +
                                     " /batch >" + Quoted(home.File("out.txt")) + " 2>" +
                                     Quoted(home.File("err.txt"));
-        const int status = std::system(command.c_str());
+        int status = -1;
+        if (!fileSizeLimit) {
+            status = std::system(command.c_str());
+        } else if (const pid_t pid = fork(); pid == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{*fileSizeLimit, *fileSizeLimit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        } else if (pid > 0) {
+            waitpid(pid, &status, 0);
+        }
         return {home.Read("out.txt"), home.Read("err.txt"),
                 WIFEXITED(status) ? WEXITSTATUS(status) : -1};
     }
@@ -184,6 +202,56 @@ TEST(BatchverarbeitungTest, RunsTheRulesOfTheFileAsAProcess) {
         EXPECT_EQ(outcome.exitCode, c.exitCode) << c.label;
         EXPECT_EQ(p.RowsOf(p.A()), c.rowsA) << c.label;
         EXPECT_EQ(p.RowsOf(p.B()), c.rowsB) << c.label;
+    }
+}
+
+// The last commit of a rule fails: another program reads the target, or the
+// target's disk is full. The rule does not count as finished, the summary
+// counts only what was saved (nothing), and the message names the cause.
+TEST(BatchverarbeitungTest, ARuleWhoseCommitFailsIsNotFinishedAndCountsOnlySavedRecords) {
+    const std::string table = "CREATE TABLE T (Nr INTEGER, Name VARCHAR(20), Notiz MEMO);";
+    const std::string target = "INSERT INTO T VALUES (1, 'eins', NULL), (2, 'zwei', NULL);";
+    const struct {
+        const char* label;
+        bool reader;
+        std::optional<rlim_t> fileSizeLimit;
+        const char* cause;
+    } cases[] = {
+        {"another program reads the target", true, std::nullopt,
+         "Fehler #  3218 wurde ausgelöst von KEMO-Feldwerk Datenschicht\nDie Datenbank ist von "
+         "einem anderen Programm gesperrt"},
+        // The target is two pages; the journal needs about as much again; the
+        // appended memo would need five more.
+        {"the disk is full at the commit", false, rlim_t{16384},
+         "Fehler #  3026 wurde ausgelöst von KEMO-Feldwerk Datenschicht\nNicht genügend "
+         "Speicherplatz auf dem Datenträger / Not enough space on disk"},
+    };
+    for (const auto& c : cases) {
+        BatchProcess p;
+        std::filesystem::remove(p.A());
+        std::filesystem::remove(p.B());
+        testing::RunSql(p.A(), table + target);
+        testing::RunSql(p.B(), table + "INSERT INTO T VALUES (1, 'EINS', NULL), (3, 'drei', '" +
+                                   std::string(20000, 'n') + "');");
+        p.home.Write("Batch.cfg", p.Expand("$A*$B*T#Nr\r\n"));
+        std::optional<testing::OtherProgram> reader;
+        if (c.reader) reader.emplace(p.A(), "BEGIN; SELECT count(*) FROM T;");
+        const auto outcome = p.Start(c.fileSizeLimit);
+        reader.reset();
+        EXPECT_EQ(outcome.exitCode, 1) << c.label << "\n" << outcome.out << outcome.err;
+        EXPECT_NE(outcome.out.find(c.cause), std::string::npos) << c.label << "\n" << outcome.out;
+        EXPECT_NE(outcome.out.find("Gespeichert wurden 0 Sätze dieses Abgleichs"),
+                  std::string::npos)
+            << c.label << "\n"
+            << outcome.out;
+        EXPECT_NE(outcome.out.find(Summary(1, 0, false) + kFinalMessage +
+                                   "Nicht beendete Regeln / Rules not finished: 1\n"),
+                  std::string::npos)
+            << c.label << "\n"
+            << outcome.out;
+        EXPECT_EQ(Rows(p.A(), "SELECT Nr, Name, coalesce(length(Notiz), 0) FROM T ORDER BY Nr"),
+                  "1|eins|0;2|zwei|0;")
+            << c.label;
     }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../../data/TestDatabase.h"
+#include "app/CommittingDialogs.h"
 #include "report/ReportSink.h"
 #include "ui/forms/ScriptedDialogs.h"
 #include "ui/forms/frmVergleich.h"
@@ -95,11 +96,18 @@ class VergleichFixture {
         Build(std::string(kTable) + ZielRows(), std::string(kTable) + ImportRows());
     }
 
-    forms::frmVergleich& Make(int screenHeight = 11520) {
+    forms::frmVergleich& Make(int screenHeight = 11520) { return MakeWith(dialogs, screenHeight); }
+    // The window as the program builds it: what it wrote is committed before
+    // each message (the messages still reach dialogs).
+    forms::frmVergleich& MakeCommitting() {
+        committing = std::make_unique<app::CommittingDialogs>(dialogs, session);
+        return MakeWith(*committing, 11520);
+    }
+    forms::frmVergleich& MakeWith(app::Dialogs& through, int screenHeight) {
         form = std::make_unique<forms::frmVergleich>(forms::VergleichInputs{
             session,
             context,
-            dialogs,
+            through,
             [this] { return table_; },
             [] { return std::string("Titel"); },
             [this] { ++tablesShown; },
@@ -117,6 +125,7 @@ class VergleichFixture {
     app::AppContext context;
     data::Session session;
     forms::ScriptedDialogs dialogs;
+    std::unique_ptr<app::CommittingDialogs> committing;
     RecordingSink sink;
     int tablesShown = 0;
     int reportsShown = 0;

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "FullDisk.h"
 #include "VergleichFixture.h"
+#include "ui/forms/RecordNumber.h"
 #include "ui/forms/frmVergleich.h"
 
 namespace feldwerk::forms {
@@ -497,21 +499,26 @@ TEST_F(frmVergleichRunTest, FailingRecordIsRolledBackAndTheOnesBeforeStay) {
         std::string ziel;
         std::function<void(frmVergleich&)> switches;
         std::vector<std::string> rows;
-        const char* message;
+        const char* message;  // its start
+        const char* end;
     } cases[] = {
         {"key outside the auto-value fields",
          std::string(kTable) + testing::ZielRows(),
          [](frmVergleich& f) { f.Row(kName).fldSchalter.SetValue(1); },
          {kRow1After, kRow2After, kRow4},
-         "Der Satz konnte nicht angefügt werden! / The entree could not be appended!\rDer "
-         "Abgleich wurde angehalten. / The comparison was stopped.\r\rFehler #  3021 wurde "
-         "ausgelöst von KEMO-Feldwerk Datenschicht\rDer eingefügte Satz"},
+         "Der Satz konnte nicht angefügt werden! / The entree could not be appended!\r"
+         "Importsatz 3 / import record 3: [Nr] = 3, [Name] = neu\rDer Abgleich wurde "
+         "angehalten. / The comparison was stopped.\r\rFehler #  3021 wurde ausgelöst von "
+         "KEMO-Feldwerk Datenschicht\rDer eingefügte Satz",
+         "Gespeichert wurden 2 Sätze dieses Abgleichs / 2 records of this comparison were saved."},
         {"a value the target refuses",
          shortName + testing::ZielRows(),
          [](frmVergleich&) {},
          {kRow1After, kRow2Before, kRow4},
-         "Der Satz konnte nicht angepasst werden! / The entree could not be updated!\rDer "
-         "Abgleich wurde angehalten. / The comparison was stopped.\r\rFehler # -2147217887"},
+         "Der Satz konnte nicht angepasst werden! / The entree could not be updated!\r"
+         "Importsatz 2 / import record 2: [Nr] = 2\rDer Abgleich wurde angehalten. / The "
+         "comparison was stopped.\r\rFehler # -2147217887",
+         "Gespeichert wurden 1 Sätze dieses Abgleichs / 1 records of this comparison were saved."},
     };
     for (const auto& c : cases) {
         RunFixture f;
@@ -526,6 +533,8 @@ TEST_F(frmVergleichRunTest, FailingRecordIsRolledBackAndTheOnesBeforeStay) {
         ASSERT_EQ(f.dialogs.calls.size(), 1u) << c.label;
         EXPECT_TRUE(f.dialogs.calls[0].text.starts_with(c.message))
             << c.label << ": " << f.dialogs.calls[0].text;
+        EXPECT_TRUE(f.dialogs.calls[0].text.ends_with(c.end))
+            << c.label << ": " << f.dialogs.calls[0].text;
         EXPECT_EQ(f.dialogs.calls[0].style, 16) << c.label;
         EXPECT_EQ(form.fldAuto.Value(), 0) << c.label;
         EXPECT_FALSE(form.Text1.Locked()) << c.label;
@@ -536,6 +545,83 @@ TEST_F(frmVergleichRunTest, FailingRecordIsRolledBackAndTheOnesBeforeStay) {
         form.fldAuto.SetValue(1);
         form.Vergleich_Start.Press();
         EXPECT_EQ(form.LastRunOutcome(), RunOutcome::Finished) << c.label;
+    }
+}
+
+// The disk fills during a run: at the final commit of an automatic run, in
+// the middle of a manual one, or at the commit before a question, which can
+// only note the failure. Each time the run stops with 3026, nothing of the
+// lost group is in the file, and the counter and the message count exactly
+// the records that were saved.
+TEST_F(frmVergleichRunTest, AFullDiskStopsTheRunAndOnlySavedRecordsCount) {
+    const std::string table =
+        "CREATE TABLE T (Nr INTEGER PRIMARY KEY, Name VARCHAR(20), Notiz MEMO);";
+    const std::string big = "'" + std::string(20000, 'n') + "'";
+    const struct {
+        const char* label;
+        std::string import;
+        bool manual;
+        int fullFromPass;  // the disk fills at the start of this pass; 0 before the run
+        testing::FullDisk::Files full;
+        std::vector<int> answers;
+        std::vector<std::string> rows;
+        const char* saved;
+    } cases[] = {
+        {"at the final commit of an automatic run",
+         "INSERT INTO T VALUES (1, 'A', NULL), (2, 'B', NULL), (3, 'c', " + big + ");",
+         false,
+         0,
+         testing::FullDisk::Files::Database,
+         {},
+         {"1|a", "2|b"},
+         "0"},
+        {"while the second record is written",
+         "INSERT INTO T VALUES (1, 'A', NULL), (2, 'B', NULL);",
+         true,
+         2,
+         testing::FullDisk::Files::Both,
+         {Y, OK, Y},
+         {"1|A", "2|b"},
+         "1"},
+        {"at the commit before a question",
+         "INSERT INTO T VALUES (1, 'A', " + big + "), (2, 'B', NULL);",
+         true,
+         1,
+         testing::FullDisk::Files::Database,
+         {Y, OK, Y},
+         {"1|a", "2|b"},
+         "0"},
+    };
+    for (const auto& c : cases) {
+        testing::FullDisk disk;
+        RunFixture f;
+        f.Build(table + "INSERT INTO T VALUES (1, 'a', NULL), (2, 'b', NULL);", table + c.import);
+        auto& form = f.MakeCommitting();
+        form.Show();
+        const std::string target = f.dir.File("ziel.sqlite");
+        int pass = 0;
+        f.dialogs.onDoEvents = [&] {
+            if (++pass == c.fullFromPass) disk.Fill(target, c.full);
+        };
+        if (c.fullFromPass == 0) disk.Fill(target, c.full);
+        f.dialogs.answers.assign(c.answers.begin(), c.answers.end());
+        form.fldAuto.SetValue(c.manual ? 0 : 1);
+        form.Vergleich_Start.Press();
+        disk.Free();
+        EXPECT_EQ(form.LastRunOutcome(), RunOutcome::Failed) << c.label;
+        EXPECT_EQ(f.Target("SELECT Nr, Name FROM T ORDER BY Nr"), c.rows) << c.label;
+        EXPECT_EQ(RecordNumberText(f.session.Abgeglichen), c.saved) << c.label;
+        EXPECT_EQ(form.Label4.Caption(), std::string("Sätze abgeglichen: ") + c.saved) << c.label;
+        EXPECT_FALSE(f.Shown(kEndOfFile)) << c.label;
+        ASSERT_FALSE(f.dialogs.calls.empty()) << c.label;
+        const std::string& message = f.dialogs.calls.back().text;
+        EXPECT_NE(message.find("Fehler #  3026"), std::string::npos) << c.label << ": " << message;
+        EXPECT_NE(message.find("Nicht genügend Speicherplatz auf dem Datenträger"),
+                  std::string::npos)
+            << c.label << ": " << message;
+        EXPECT_NE(message.find(std::string("Gespeichert wurden ") + c.saved + " Sätze"),
+                  std::string::npos)
+            << c.label << ": " << message;
     }
 }
 
