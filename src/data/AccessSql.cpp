@@ -228,6 +228,26 @@ void Store(std::string& to, std::string_view from) {
     to.append(from);
 }
 
+// The position of the quote that closes the text literal opened at open; a
+// quote inside the text is written twice. npos when the text runs to the end.
+std::size_t ClosingQuote(std::string_view text, std::size_t open) {
+    for (std::size_t at = text.find('\'', open + 1); at != std::string_view::npos;
+         at = text.find('\'', at + 2)) {
+        if (at + 1 >= text.size() || text[at + 1] != '\'') return at;
+    }
+    return std::string_view::npos;
+}
+
+// Stores a literal's text with each doubled quote made one.
+void StoreQuoted(std::string& to, std::string_view from) {
+    to.clear();
+    for (std::size_t at; (at = from.find("''")) != std::string_view::npos;
+         from.remove_prefix(at + 2)) {
+        to.append(from.substr(0, at + 1));
+    }
+    to.append(from);
+}
+
 // Refills a vector element by element, reusing the elements (and the room
 // their strings hold) that an earlier statement left; Finish drops the rest.
 template <class T>
@@ -356,10 +376,10 @@ class Parser {
 
     void ParseLiteral(Literal& l, bool inCondition) {
         if (Peek() == '\'') {
-            const std::size_t close = text_.find('\'', pos_ + 1);
+            const std::size_t close = ClosingQuote(text_, pos_);
             if (close == std::string_view::npos) FailUnclosed(pos_, '\'');
             l.kind = Literal::Kind::Text;
-            Store(l.text, text_.substr(pos_ + 1, close - pos_ - 1));
+            StoreQuoted(l.text, text_.substr(pos_ + 1, close - pos_ - 1));
             Consume(close + 1);
             return;
         }
@@ -460,7 +480,7 @@ class Parser {
             t.end = e;
         } else if (c == '[' || c == '\'' || c == '#') {
             const char close = c == '[' ? ']' : c;
-            const std::size_t e = text_.find(close, p + 1);
+            const std::size_t e = c == '\'' ? ClosingQuote(text_, p) : text_.find(close, p + 1);
             if (e == std::string_view::npos) FailUnclosed(p, c);
             t.text = text_.substr(p + 1, e - p - 1);
             t.end = e + 1;

@@ -14,7 +14,7 @@ namespace feldwerk::data::sql {
 
 struct Literal {
     enum class Kind {
-        Text,    // '...' (the quotes removed; no escapes exist in these forms)
+        Text,    // '...' (the quotes removed; a quote inside is written twice: '')
         Number,  // optional sign, digits, at most one decimal point, optional exponent
         Date     // #MM/DD/YYYY HH:MM:SS# (the text between the #)
     };

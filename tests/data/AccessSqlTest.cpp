@@ -156,7 +156,13 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"Insert into [Asset Items] ([A], [B]) VALUES ('a', 'b');",
                   Insert("Asset Items", {"A", "B"}, {{LK::Text, "a"}, {LK::Text, "b"}})},
         ParseCase{"insert INTO [t] ([Id],[n]) values ('{x}',-12.5)",
-                  Insert("t", {"Id", "n"}, {{LK::Text, "{x}"}, {LK::Number, "-12.5"}})}));
+                  Insert("t", {"Id", "n"}, {{LK::Text, "{x}"}, {LK::Number, "-12.5"}})},
+        // A quote inside a text is written twice, and no value can end early.
+        ParseCase{"Insert into [t] ([a], [b]) VALUES ('O''Neil', '''x'', ''');",
+                  Insert("t", {"a", "b"}, {{LK::Text, "O'Neil"}, {LK::Text, "'x', '"}})},
+        ParseCase{"Insert into [t] ([a]) VALUES ('''');", Insert("t", {"a"}, {{LK::Text, "'"}})},
+        ParseCase{"Select * from [T] where [Name] = 'O''Neil';",
+                  Select("T", {Eq("Name", LK::Text, "O'Neil")})}));
 
 // Where one character class of the reader meets the next.
 INSTANTIATE_TEST_SUITE_P(CharacterClasses, ParseAccepts,
@@ -249,7 +255,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"Select * from [t] where [x] = - 1",
                     "value ('text', number or #date#) expected"},
         RefusedCase{"Select * from [t] where [x] LIKE 5", "LIKE needs a text"},
-        RefusedCase{"Select * from [t] where [x] = 'O''Neil'", "''Neil'' not expected"},
+        // A doubled quote is one quote inside the text; two texts are no value.
+        RefusedCase{"Select * from [t] where [x] = 'O' 'Neil'", "''Neil'' not expected"},
         RefusedCase{"Select * from [t] where [x] = Null", "instead of 'Null'"},
         RefusedCase{"Select * from [t] where [x] = 1 -- comment", "'--' not expected"},
         RefusedCase{"Select * from [t] order by [a]", "'order' not expected"},
@@ -265,6 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RefusedCase{"Insert into [t] ([a], [b]) VALUES ('x');", "2 fields but 1 values"},
         RefusedCase{"Insert into [t] ([a]) VALUES ('x', 'y');", "1 fields but 2 values"},
+        RefusedCase{"Insert into [t] ([a]) VALUES ('x'', 'y');", "')' expected instead of 'y'"},
         RefusedCase{"Insert into [t] ([a]) VALUES ();", "text in '...' or number expected"},
         RefusedCase{"Insert into [t] ([a]) VALUES (#02/01/2004 00:00:00#);",
                     "text in '...' or number expected"},

@@ -17,6 +17,25 @@ bool IsAutoValue(data::Field& f) {
     return f.Type() == data::adtype::kGuid || f.Attributes() == kAutoNumber;
 }
 
+// A field of the target that may not be empty: an INSERT of the auto values
+// alone would be refused, so it carries this field's value too. Binary
+// values have no text for the statement.
+bool MayNotBeEmpty(data::Field& target) {
+    const int type = target.Type();
+    return (target.Attributes() & (data::adattr::kIsNullable | data::adattr::kMayBeNull)) == 0 &&
+           type != data::adtype::kVarBinary && type != data::adtype::kLongVarBinary;
+}
+
+// A text literal of the statement: in quotes, a quote inside written twice.
+void AppendQuoted(std::string& out, const std::string& text) {
+    out += '\'';
+    for (const char c : text) {
+        out += c;
+        if (c == '\'') out += '\'';
+    }
+    out += '\'';
+}
+
 // Values of one field read from two engines may differ in kind only.
 bool Differs(const data::Value& a, const data::Value& b, int type) {
     if (a.IsNull() || b.IsNull()) return false;
@@ -31,23 +50,30 @@ bool Differs(const data::Value& a, const data::Value& b, int type) {
 
 void frmVergleich::neudatensatz() {
     auto& import = s_.rsImport.GetFields();
-    const std::size_t count = std::min(s_.rsZiel.GetFields().Count(), rows_.size());
+    auto& fields = s_.rsZiel.GetFields();
+    const std::size_t count = std::min(fields.Count(), rows_.size());
+    const auto takesPart = [&](std::size_t i) {
+        return IsAutoValue(import.Item(i)) && Row(i).fldSchalter2.Value() == 0 &&
+               !import.Item(i).ValueRef().IsNull();
+    };
+    bool anyAutoValue = false;
+    for (std::size_t i = 0; i < count && !anyAutoValue; ++i) anyAutoValue = takesPart(i);
     std::string columns;
     std::string values;
     int taking = 0;
     for (std::size_t i = 0; i < count; ++i) {
         data::Field& f = import.Item(i);
-        if (!IsAutoValue(f) || Row(i).fldSchalter2.Value() != 0) continue;
-        const data::Value v = f.GetValue();
-        if (v.IsNull()) continue;
-        if (taking > 0) {
+        const bool carried = anyAutoValue && !IsAutoValue(f) && MayNotBeEmpty(fields.Item(i)) &&
+                             Row(i).fldSchalter2.Value() == 0 && !f.ValueRef().IsNull();
+        if (!takesPart(i) && !carried) continue;
+        if (!columns.empty()) {
             columns += ", ";
             values += ", ";
         }
         columns += "[" + f.Name() + "]";
         // The data layer binds each literal as a value; the text is never SQL.
-        values += "'" + data::ToText(v) + "'";
-        ++taking;
+        AppendQuoted(values, data::ToText(f.ValueRef()));
+        if (!carried) ++taking;
     }
     Neusatzsql = "Insert into [" + TableName() + "] (" + columns + ") VALUES (" + values + ");";
 

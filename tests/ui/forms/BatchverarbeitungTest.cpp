@@ -428,8 +428,24 @@ TEST(BatchverarbeitungTest, ExcludedFieldsAreLeftOutOnlyByTheirRule) {
 namespace feldwerk::forms {
 namespace {
 
-// A server table reconciled from a SQLite file; the password comes from the
-// driver's own password file, never from the rule file.
+// Runs the batch of home against the server; the password comes from the
+// driver's own password file, never from the rule file. Returns the exit status.
+int RunAgainst(const testing::PostgresServer& server, const testing::TempFolder& home) {
+    home.Write("pgpass",
+               "*:" + server.Port() + ":*:" + server.User() + ":" + server.Password() + "\n");
+    std::filesystem::permissions(home.File("pgpass"), std::filesystem::perms::owner_read |
+                                                          std::filesystem::perms::owner_write);
+    const std::string command = "env FELDWERK_HOME=" + Quoted(home.Path().string()) +
+                                " ODBCSYSINI=" + Quoted(std::getenv("ODBCSYSINI")) +
+                                " ODBCINI=" + Quoted(std::getenv("ODBCINI")) +
+                                " PGPASSFILE=" + Quoted(home.File("pgpass")) + " " +
+                                Quoted(std::string(FELDWERK_BINARY_DIR) + "/feldwerk") +
+                                " /batch >" + Quoted(home.File("out.txt")) + " 2>" +
+                                Quoted(home.File("err.txt"));
+    return std::system(command.c_str());
+}
+
+// A server table reconciled from a SQLite file.
 TEST(BatchverarbeitungTest, SyncsAServerTableFromASqliteFile) {
     std::string whyNot;
     auto server = testing::PostgresServer::Find(whyNot);
@@ -444,18 +460,7 @@ TEST(BatchverarbeitungTest, SyncsAServerTableFromASqliteFile) {
                     "INSERT INTO t VALUES (1, 'eins', 10), (3, 'drei', 3);");
     home.Write("Batch.cfg",
                server->OdbcText("batchziel") + "*" + home.File("import.sqlite") + "*t#nr\r\n");
-    home.Write("pgpass",
-               "*:" + server->Port() + ":*:" + server->User() + ":" + server->Password() + "\n");
-    std::filesystem::permissions(home.File("pgpass"), std::filesystem::perms::owner_read |
-                                                          std::filesystem::perms::owner_write);
-    const std::string command = "env FELDWERK_HOME=" + Quoted(home.Path().string()) +
-                                " ODBCSYSINI=" + Quoted(std::getenv("ODBCSYSINI")) +
-                                " ODBCINI=" + Quoted(std::getenv("ODBCINI")) +
-                                " PGPASSFILE=" + Quoted(home.File("pgpass")) + " " +
-                                Quoted(std::string(FELDWERK_BINARY_DIR) + "/feldwerk") +
-                                " /batch >" + Quoted(home.File("out.txt")) + " 2>" +
-                                Quoted(home.File("err.txt"));
-    const int status = std::system(command.c_str());
+    const int status = RunAgainst(*server, home);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << home.Read("out.txt") << home.Read("err.txt");
     EXPECT_EQ(home.Read("out.txt"),
@@ -513,6 +518,34 @@ TEST(BatchverarbeitungTest, APasswordInTheRuleFileConnectsAndIsShownNowhere) {
         EXPECT_EQ(home.Read(entry.path().filename()).find(server->Password()), std::string::npos)
             << entry.path();
     }
+}
+
+// A server table with an identity key and fields that may not be empty: the
+// record missing there is appended under the import's own number.
+TEST(BatchverarbeitungTest, AppendsIntoAServerTableWithFieldsThatMayNotBeEmpty) {
+    std::string whyNot;
+    auto server = testing::PostgresServer::Find(whyNot);
+    if (!server) GTEST_SKIP() << whyNot;
+    server->CreateDatabase("batchpflicht");
+    server->Psql("batchpflicht",
+                 "CREATE TABLE t (nr integer GENERATED ALWAYS AS IDENTITY PRIMARY KEY, name "
+                 "varchar(20) NOT NULL, menge integer NOT NULL, notiz text);"
+                 "INSERT INTO t (name, menge) VALUES ('eins', 1);");
+    testing::TempFolder home;
+    testing::RunSql(home.File("import.sqlite"),
+                    "CREATE TABLE t (nr INTEGER PRIMARY KEY, name VARCHAR(20) NOT NULL, menge "
+                    "INTEGER NOT NULL, notiz TEXT);"
+                    "INSERT INTO t VALUES (1, 'eins', 1, NULL), (5, 'O''Neil', 5, 'x');");
+    home.Write("Batch.cfg",
+               server->OdbcText("batchpflicht") + "*" + home.File("import.sqlite") + "*t#nr\r\n");
+    const int status = RunAgainst(*server, home);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << home.Read("out.txt") << home.Read("err.txt");
+    EXPECT_EQ(home.Read("out.txt"),
+              "Regel / Rule 1: t, 1 Sätze abgeglichen / records reconciled, beendet / finished\n" +
+                  kFinalMessage);
+    EXPECT_EQ(server->Psql("batchpflicht", "SELECT nr, name, menge, notiz FROM t ORDER BY nr;"),
+              "1|eins|1|\n5|O'Neil|5|x\n");
 }
 
 }  // namespace

@@ -472,7 +472,8 @@ TEST_F(frmVergleichRunTest, AppendsWithAndWithoutAutoValueFields) {
          [](frmVergleich&) {},
          "SELECT Nr, Name FROM T ORDER BY Nr",
          {"1|ABC", "2|Meier", "3|neu", "4|vier"},
-         "Insert into [T] ([Nr]) VALUES ('3');"},
+         // A Yes/No field may not be empty: the statement carries it too.
+         "Insert into [T] ([Nr], [Aktiv]) VALUES ('3', 'Wahr');"},
     };
     for (const auto& c : cases) {
         RunFixture f;
@@ -487,6 +488,109 @@ TEST_F(frmVergleichRunTest, AppendsWithAndWithoutAutoValueFields) {
         EXPECT_EQ(form.Neusatzsql, c.statement) << c.label;
         EXPECT_EQ(form.LastRunOutcome(), RunOutcome::Finished) << c.label;
         EXPECT_EQ(f.dialogs.Texts(), std::vector<std::string>{kEndOfFile}) << c.label;
+    }
+}
+
+// The INSERT of the auto-value fields carries the fields that may not be
+// empty too, so that the target accepts it; the rest of the append writes
+// every field as before. A record the target refuses is named.
+TEST_F(frmVergleichRunTest, AppendsIntoTablesWithFieldsThatMayNotBeEmpty) {
+    const std::string table =
+        "CREATE TABLE T (Nr INTEGER PRIMARY KEY, Name VARCHAR(20) NOT NULL, Menge DOUBLE NOT "
+        "NULL, Seit DATETIME NOT NULL, Bild BLOB, Notiz MEMO);";
+    const std::string first =
+        "INSERT INTO T VALUES (1, 'a', 1.5, '2020-01-01 00:00:00', NULL, 'x');";
+    const struct {
+        const char* label;
+        std::string import;  // record 2 is missing in the target
+        std::vector<std::string> rows;
+        const char* statement;
+        RunOutcome outcome;
+        const char* message;  // the start of the one message; "" for none but the end
+    } cases[] = {
+        {"every such field has a value",
+         "CREATE TABLE T (Nr INTEGER PRIMARY KEY, Name VARCHAR(20) NOT NULL, Menge DOUBLE NOT "
+         "NULL, Seit DATETIME NOT NULL, Bild BLOB, Notiz MEMO);" +
+             first +
+             "INSERT INTO T VALUES (2, 'O''Neil', 2.25, '2021-12-31 13:45:00', x'01', 'n');",
+         {"1|a|1.5|2020-01-01 00:00:00||x", "2|O'Neil|2.25|2021-12-31 13:45:00|01|n"},
+         "Insert into [T] ([Nr], [Name], [Menge], [Seit]) VALUES ('2', 'O''Neil', '2,25', "
+         "'31.12.2021 13:45:00');",
+         RunOutcome::Finished,
+         ""},
+        {"the import leaves one empty",
+         "CREATE TABLE T (Nr INTEGER PRIMARY KEY, Name VARCHAR(20), Menge DOUBLE, Seit "
+         "DATETIME, Bild BLOB, Notiz MEMO);" +
+             first + "INSERT INTO T VALUES (2, 'b', NULL, '2021-12-31 13:45:00', NULL, NULL);",
+         {"1|a|1.5|2020-01-01 00:00:00||x"},
+         "Insert into [T] ([Nr], [Name], [Seit]) VALUES ('2', 'b', '31.12.2021 13:45:00');",
+         RunOutcome::Failed,
+         "Der Satz konnte nicht angefügt werden! / The entree could not be appended!\r"
+         "Importsatz 2 / import record 2: [Nr] = 2\rDer Abgleich wurde angehalten. / The "
+         "comparison was stopped.\r\rFehler #  3315"},
+    };
+    for (const auto& c : cases) {
+        RunFixture f;
+        f.Build(table + first, c.import);
+        auto& form = f.Make();
+        form.Show();
+        form.fldAuto.SetValue(1);
+        form.Vergleich_Start.Press();
+        EXPECT_EQ(f.Target("SELECT Nr, Name, Menge, Seit, hex(Bild), Notiz FROM T ORDER BY Nr"),
+                  c.rows)
+            << c.label;
+        EXPECT_EQ(form.Neusatzsql, c.statement) << c.label;
+        EXPECT_EQ(form.LastRunOutcome(), c.outcome) << c.label;
+        ASSERT_EQ(f.dialogs.calls.size(), 1u) << c.label;
+        if (*c.message != 0) {
+            EXPECT_TRUE(f.dialogs.calls[0].text.starts_with(c.message))
+                << c.label << ": " << f.dialogs.calls[0].text;
+        }
+    }
+}
+
+// The sample shop's invoices have an auto-number key, fields that may not
+// be empty and an index on CustomerId. The invoices missing in the target
+// are appended in the import's own order: with their own numbers, or, with
+// the number left out, under new ones that follow that order.
+TEST_F(frmVergleichRunTest, AppendsTheMissingInvoicesOfTheSampleShopInTheImportsOrder) {
+    constexpr int kInvoiceId = 0, kCustomerId = 1, kInvoiceDate = 2;
+    const std::string missing = "InvoiceId > 400 OR InvoiceId % 50 = 7";
+    const struct {
+        const char* label;
+        std::function<void(frmVergleich&)> switches;
+        std::string target, import;  // the appended invoices, in the order of their numbers
+    } cases[] = {
+        {"by the invoice number", [](frmVergleich&) {},
+         "SELECT * FROM Invoice WHERE " + missing + " ORDER BY InvoiceId",
+         "SELECT * FROM Invoice WHERE " + missing + " ORDER BY InvoiceId"},
+        {"by customer and date, the number left out",
+         [](frmVergleich& f) {
+             f.Row(kInvoiceId).fldSchalter2.SetValue(1);
+             f.Row(kCustomerId).fldSchalter.SetValue(1);
+             f.Row(kInvoiceDate).fldSchalter.SetValue(1);
+         },
+         "SELECT CustomerId, InvoiceDate, Total FROM Invoice WHERE InvoiceId > 400 ORDER BY "
+         "InvoiceId",
+         "SELECT CustomerId, InvoiceDate, Total FROM Invoice WHERE " + missing +
+             " ORDER BY InvoiceId"},
+    };
+    for (const auto& c : cases) {
+        RunFixture f;
+        if (!f.BuildFromChinook("DELETE FROM Invoice WHERE " + missing + ";", "", "Invoice")) {
+            GTEST_SKIP() << "shared sample shop absent";
+        }
+        auto& form = f.Make();
+        form.Show();
+        c.switches(form);
+        form.fldAuto.SetValue(1);
+        form.Vergleich_Start.Press();
+        EXPECT_EQ(form.LastRunOutcome(), RunOutcome::Finished)
+            << c.label << ": " << f.dialogs.Texts().back();
+        EXPECT_EQ(f.session.Abgeglichen, 20) << c.label;
+        EXPECT_EQ(f.Target("SELECT count(*) FROM Invoice"), std::vector<std::string>{"412"})
+            << c.label;
+        EXPECT_EQ(f.Target(c.target), f.Import(c.import)) << c.label;
     }
 }
 
