@@ -10,7 +10,7 @@ void CommitSession(data::Session& session) noexcept {
         try {
             c->Commit();
         } catch (const data::DataError&) {
-            // The file stays as it was; the next write reports the cause.
+            // The group is rolled back and counted as lost; its writer reports it.
         }
     }
 }

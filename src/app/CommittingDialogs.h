@@ -8,8 +8,9 @@
 
 namespace feldwerk::app {
 
-// Commits the open connections of the session; a failing commit is left for
-// the next write to report. Never throws.
+// Commits the open connections of the session. A commit that fails rolls
+// its group back and counts its records as lost (Connection::Tally), which
+// the run that wrote them reports at its next record or its end. Never throws.
 void CommitSession(data::Session& session) noexcept;
 
 class CommittingDialogs : public Dialogs {

@@ -272,7 +272,6 @@ class frmVergleich : public Form {
     void MissingRecord();
     void AppendRecord();
     void ShowProgress();
-    void CommitBoth() noexcept;
     // Runs write as one record of c: in a savepoint of its own, rolled back
     // (with the pending edit of rs) when write throws DataError, which is
     // rethrown; released otherwise. During a run, a commit that has lost

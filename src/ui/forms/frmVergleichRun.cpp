@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CommittingDialogs.h"
 #include "app/Dialogs.h"
 #include "app/Fehlermeldungen.h"
 #include "app/MessageStyle.h"
@@ -40,16 +41,6 @@ std::chrono::steady_clock::time_point frmVergleich::Now() const {
 
 std::string frmVergleich::CounterCaption() const {
     return "Sätze abgeglichen: " + RecordNumberText(s_.Abgeglichen);
-}
-
-void frmVergleich::CommitBoth() noexcept {
-    for (data::Connection* c : {&s_.conZiel, &s_.conImport}) {
-        try {
-            if (c->State() == data::kStateOpen) c->Commit();
-        } catch (const data::DataError&) {
-            // A group lost here shows in the target's tally (LostInRun).
-        }
-    }
 }
 
 std::uint64_t frmVergleich::LostInRun() const {
@@ -149,7 +140,7 @@ void frmVergleich::Vergleich_Start_Click() {
         ~EndOfRun() {
             f.running_ = false;
             f.RunProgress.SetVisible(false);
-            f.CommitBoth();
+            app::CommitSession(f.s_);
         }
     } end{*this};
     try {
@@ -324,7 +315,7 @@ void frmVergleich::FailRun(const data::DataError& error) {
     outcome_ = RunOutcome::Failed;
     // The failing record is rolled back already; what came before is
     // committed now, or lost with its group and not counted.
-    CommitBoth();
+    app::CommitSession(s_);
     const std::uint64_t lost = LostInRun();
     s_.Abgeglichen = std::max(0.0, s_.Abgeglichen - static_cast<double>(lost));
     fldAuto.SetValue(0);
