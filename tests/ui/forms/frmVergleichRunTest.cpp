@@ -7,6 +7,7 @@
 #include <chrono>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FullDisk.h"
@@ -666,6 +667,7 @@ TEST_F(frmVergleichRunTest, AFullDiskStopsTheRunAndOnlySavedRecordsCount) {
         std::string import;
         bool manual;
         int fullFromPass;  // the disk fills at the start of this pass; 0 before the run
+        bool groupDue;     // the write group is due for its commit by then
         testing::FullDisk::Files full;
         std::vector<int> answers;
         std::vector<std::string> rows;
@@ -675,6 +677,16 @@ TEST_F(frmVergleichRunTest, AFullDiskStopsTheRunAndOnlySavedRecordsCount) {
          "INSERT INTO T VALUES (1, 'A', NULL), (2, 'B', NULL), (3, 'c', " + big + ");",
          false,
          0,
+         false,
+         testing::FullDisk::Files::Database,
+         {},
+         {"1|a", "2|b"},
+         "0"},
+        {"at the commit of a group that is due, in the middle of an automatic run",
+         "INSERT INTO T VALUES (1, 'A', NULL), (2, 'B', " + big + "), (3, 'c', NULL);",
+         false,
+         2,
+         true,
          testing::FullDisk::Files::Database,
          {},
          {"1|a", "2|b"},
@@ -683,6 +695,7 @@ TEST_F(frmVergleichRunTest, AFullDiskStopsTheRunAndOnlySavedRecordsCount) {
          "INSERT INTO T VALUES (1, 'A', NULL), (2, 'B', NULL);",
          true,
          2,
+         false,
          testing::FullDisk::Files::Both,
          {Y, OK, Y},
          {"1|A", "2|b"},
@@ -691,6 +704,7 @@ TEST_F(frmVergleichRunTest, AFullDiskStopsTheRunAndOnlySavedRecordsCount) {
          "INSERT INTO T VALUES (1, 'A', " + big + "), (2, 'B', NULL);",
          true,
          1,
+         false,
          testing::FullDisk::Files::Database,
          {Y, OK, Y},
          {"1|a", "2|b"},
@@ -705,7 +719,10 @@ TEST_F(frmVergleichRunTest, AFullDiskStopsTheRunAndOnlySavedRecordsCount) {
         const std::string target = f.dir.File("ziel.sqlite");
         int pass = 0;
         f.dialogs.onDoEvents = [&] {
-            if (++pass == c.fullFromPass) disk.Fill(target, c.full);
+            if (++pass != c.fullFromPass) return;
+            // Groups are committed once they are a second old.
+            if (c.groupDue) std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+            disk.Fill(target, c.full);
         };
         if (c.fullFromPass == 0) disk.Fill(target, c.full);
         f.dialogs.answers.assign(c.answers.begin(), c.answers.end());
