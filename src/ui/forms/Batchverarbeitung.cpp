@@ -9,28 +9,17 @@
 #include "batch/RuleFile.h"
 #include "batch/SettingFiles.h"
 #include "data/ValueText.h"
+#include "ui/forms/KeyText.h"
 #include "ui/forms/RecordNumber.h"
 
 namespace feldwerk::forms {
 namespace {
 
-// A key value as the progress line shows it: texts in double quotes, control
-// characters as \xNN, Null as Null.
-std::string KeyValueText(const data::Value& value) {
-    if (value.IsNull()) return "Null";
-    const std::string text = app::EscapeControls(data::ToText(value));
-    return value.kind() == data::Value::Kind::Text ? "\"" + text + "\"" : text;
-}
-
 // Which record of the import table stopped the rule at the key check, and why.
 std::string KeyFindingLine(int number, const std::string& table, const KeyFinding& finding) {
     std::string line = "Regel / Rule " + std::to_string(number) + ": " + table +
                        ", Importsatz / import record " + RecordNumberText(finding.importRecord) +
-                       ", Schlüssel / key";
-    for (std::size_t i = 0; i < finding.key.size(); ++i) {
-        line += (i == 0 ? " [" : ", [") + finding.key[i].first +
-                "] = " + KeyValueText(finding.key[i].second);
-    }
+                       ", Schlüssel / key" + KeyText(finding.key);
     const std::string count = RecordNumberText(finding.count);
     switch (finding.kind) {
         case KeyFinding::Kind::NoImportRecord:

@@ -26,6 +26,7 @@
 #include "ui/forms/ClickableControl.h"
 #include "ui/forms/FieldRow.h"
 #include "ui/forms/Form.h"
+#include "ui/forms/KeyText.h"
 #include "ui/forms/Label.h"
 #include "ui/forms/ProgressBar.h"
 #include "ui/forms/ScrollBar.h"
@@ -86,7 +87,7 @@ struct KeyFinding {
     double importRecord = 0;  // 1-based number of the record in the import table
     double count = 0;         // records the key found on that side
     // The key fields in column order with the import record's values.
-    std::vector<std::pair<std::string, data::Value>> key;
+    KeyValues key;
 };
 
 class frmVergleich : public Form {
@@ -284,7 +285,9 @@ class frmVergleich : public Form {
     void ThrowIfRecordsLost();
     // Records of this run the target lost with a group whose commit failed.
     std::uint64_t LostInRun() const;
-    // "Importsatz n / import record n: [key] = value, ..." for the messages.
+    // The key fields switched on, with the current import record's values.
+    KeyValues ImportKey();
+    // "Importsatz / import record n, Schlüssel / key [name] = value, ..."
     std::string ImportRecordText();
     std::chrono::steady_clock::time_point Now() const;
     std::string CounterCaption() const;

@@ -11,6 +11,7 @@
 #include "data/FieldInfo.h"
 #include "data/SatzzahlTabellen.h"
 #include "data/ValueText.h"
+#include "ui/forms/KeyText.h"
 #include "ui/forms/RecordNumber.h"
 #include "ui/forms/frmVergleich.h"
 
@@ -91,18 +92,20 @@ void frmVergleich::WriteRecord(data::Connection& c, data::Recordset& rs,
     }
 }
 
-std::string frmVergleich::ImportRecordText() {
-    std::string keys;
-    auto& import = s_.rsImport.GetFields();
-    for (std::int32_t i = 0; i < Feldanzahl; ++i) {
-        if (Row(i).fldSchalter.Value() != 1 || Row(i).fldSchalter2.Value() != 0) continue;
-        data::Field& field = import.Item(i);
-        const data::Value& value = field.ValueRef();
-        if (value.IsNull()) continue;
-        keys += (keys.empty() ? ": [" : ", [") + field.Name() + "] = " + data::ToText(value);
+KeyValues frmVergleich::ImportKey() {
+    KeyValues key;
+    auto& fields = s_.rsImport.GetFields();
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        if (Row(i).fldSchalter.Value() != 1) continue;
+        auto& field = fields.Item(i);
+        key.emplace_back(field.Name(), field.GetValue());
     }
-    const std::string n = RecordNumberText(s_.Importposition);
-    return "Importsatz " + n + " / import record " + n + keys;
+    return key;
+}
+
+std::string frmVergleich::ImportRecordText() {
+    return "Importsatz / import record " + RecordNumberText(s_.Importposition) +
+           ", Schlüssel / key" + KeyText(ImportKey());
 }
 
 bool frmVergleich::RefuseReadOnly(data::Connection& c, const std::string& german,
@@ -410,14 +413,7 @@ void frmVergleich::cmdTransfer_Click() {
 }
 
 void frmVergleich::RecordKeyFinding(KeyFinding::Kind kind, double count) {
-    KeyFinding finding{kind, s_.Importposition, count, {}};
-    auto& fields = s_.rsImport.GetFields();
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-        if (Row(i).fldSchalter.Value() != 1) continue;
-        auto& field = fields.Item(i);
-        finding.key.emplace_back(field.Name(), field.GetValue());
-    }
-    keyFinding_ = std::move(finding);
+    keyFinding_ = KeyFinding{kind, s_.Importposition, count, ImportKey()};
 }
 
 void frmVergleich::Plausipruefung() {

@@ -527,7 +527,8 @@ TEST_F(frmVergleichRunTest, AppendsIntoTablesWithFieldsThatMayNotBeEmpty) {
          "Insert into [T] ([Nr], [Name], [Seit]) VALUES ('2', 'b', '31.12.2021 13:45:00');",
          RunOutcome::Failed,
          "Der Satz konnte nicht angefügt werden! / The entree could not be appended!\r"
-         "Importsatz 2 / import record 2: [Nr] = 2\rDer Abgleich wurde angehalten. / The "
+         "Importsatz / import record 2, Schlüssel / key [Nr] = 2\rDer Abgleich wurde angehalten. / "
+         "The "
          "comparison was stopped.\r\rFehler #  3315"},
     };
     for (const auto& c : cases) {
@@ -612,8 +613,9 @@ TEST_F(frmVergleichRunTest, FailingRecordIsRolledBackAndTheOnesBeforeStay) {
          [](frmVergleich& f) { f.Row(kName).fldSchalter.SetValue(1); },
          {kRow1After, kRow2After, kRow4},
          "Der Satz konnte nicht angefügt werden! / The entree could not be appended!\r"
-         "Importsatz 3 / import record 3: [Nr] = 3, [Name] = neu\rDer Abgleich wurde "
-         "angehalten. / The comparison was stopped.\r\rFehler #  3021 wurde ausgelöst von "
+         "Importsatz / import record 3, Schlüssel / key [Nr] = 3, [Name] = \"neu\"\rDer "
+         "Abgleich wurde angehalten. / The comparison was stopped.\r\rFehler #  3021 wurde "
+         "ausgelöst von "
          "KEMO-Feldwerk Datenschicht\rDer eingefügte Satz",
          "Gespeichert wurden 2 Sätze dieses Abgleichs / 2 records of this comparison were saved."},
         {"a value the target refuses",
@@ -621,7 +623,8 @@ TEST_F(frmVergleichRunTest, FailingRecordIsRolledBackAndTheOnesBeforeStay) {
          [](frmVergleich&) {},
          {kRow1After, kRow2Before, kRow4},
          "Der Satz konnte nicht angepasst werden! / The entree could not be updated!\r"
-         "Importsatz 2 / import record 2: [Nr] = 2\rDer Abgleich wurde angehalten. / The "
+         "Importsatz / import record 2, Schlüssel / key [Nr] = 2\rDer Abgleich wurde angehalten. / "
+         "The "
          "comparison was stopped.\r\rFehler # -2147217887",
          "Gespeichert wurden 1 Sätze dieses Abgleichs / 1 records of this comparison were saved."},
     };
