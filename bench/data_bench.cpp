@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "data/Connection.h"
-#include "data/ConnectionString.h"
-#include "data/Recordset.h"
+#include "data/ado/Connection.h"
+#include "data/ado/Recordset.h"
+#include "data/engine/ConnectionString.h"
 
 using namespace feldwerk::data;
 

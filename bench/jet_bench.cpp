@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "data/DataError.h"
-#include "data/JetEngine.h"
+#include "data/jet/JetEngine.h"
+#include "data/values/DataError.h"
 
 namespace {
 

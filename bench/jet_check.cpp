@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "data/DataError.h"
 #include "data/jet/ConsistencyCheck.h"
+#include "data/values/DataError.h"
 
 int main(int argc, char** argv) {
     using namespace feldwerk::data;

@@ -8,10 +8,10 @@
 #include <exception>
 #include <string>
 
+#include "ScriptedDialogs.h"
 #include "app/AppContext.h"
 #include "app/ProgramExit.h"
-#include "data/Session.h"
-#include "ui/forms/ScriptedDialogs.h"
+#include "data/ado/Session.h"
 #include "ui/forms/frmMain.h"
 #include "ui/forms/frmTabellen.h"
 #include "ui/forms/frmVergleich.h"

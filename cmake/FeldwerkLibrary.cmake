@@ -1,34 +1,28 @@
-# One static library per source folder; every .cpp of the folder belongs to it.
+# One static library per source folder, its sources listed where it is made.
+# Its include root holds nothing but its own folder, under the path the
+# folder has below src/ (a link in the build tree), so that a file sees the
+# headers of the libraries it links and fails to build on any other.
 function(feldwerk_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  if(sources)
-    add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-  else()
-    # A folder without sources yet still takes its place in the graph.
-    add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
-    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
-  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  set(root ${CMAKE_BINARY_DIR}/include/${name})
+  get_filename_component(parent ${root}/${folder} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  file(REMOVE ${root}/${folder})
+  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${folder} SYMBOLIC)
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${root})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# One test executable per test folder, registered with CTest case by case
-# (only the cases a gtest FILTER selects, when one is given).
+# One test executable per test folder, its sources listed, registered with
+# CTest case by case (only the cases a gtest FILTER selects, when one is
+# given). Every test executable may use the shared test helpers.
 function(feldwerk_tests name)
-  cmake_parse_arguments(ARG "" "FILTER" "DEPS;PROPERTIES" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  if(NOT sources)
-    return()
-  endif()
-  add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/common)
-  target_compile_definitions(${name} PRIVATE
-    FELDWERK_SHARED_DATA="${CMAKE_SOURCE_DIR}/../shared/data"
-    FELDWERK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    FELDWERK_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  cmake_parse_arguments(ARG "" "FILTER" "SOURCES;DEPS;PROPERTIES" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gmock
+                                        GTest::gtest_main)
   set(filter)
   if(ARG_FILTER)
     set(filter TEST_FILTER ${ARG_FILTER})

@@ -1,6 +1,6 @@
 #include "app/CommittingDialogs.h"
 
-#include "data/DataError.h"
+#include "data/values/DataError.h"
 
 namespace feldwerk::app {
 

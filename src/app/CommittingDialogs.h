@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/Dialogs.h"
-#include "data/Session.h"
+#include "data/ado/Session.h"
 
 namespace feldwerk::app {
 

@@ -8,8 +8,8 @@
 #include "app/AppContext.h"
 #include "app/Dialogs.h"
 #include "app/ErrorInfo.h"
-#include "data/DataError.h"
-#include "data/Session.h"
+#include "data/ado/Session.h"
+#include "data/values/DataError.h"
 
 namespace feldwerk::app {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "data/Utf16.h"
+#include "data/values/Utf16.h"
 
 namespace feldwerk::app {
 namespace {

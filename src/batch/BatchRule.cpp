@@ -1,7 +1,7 @@
 #include "batch/BatchRule.h"
 
 #include "app/TextDecoding.h"
-#include "data/ConnectionString.h"
+#include "data/engine/ConnectionString.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,8 +1,8 @@
 #include "compare/FieldDifference.h"
 
-#include "data/AccessSql.h"
-#include "data/FieldInfo.h"
-#include "data/ValueText.h"
+#include "data/sql/AccessSql.h"
+#include "data/values/FieldInfo.h"
+#include "data/values/ValueText.h"
 
 namespace feldwerk::compare {
 namespace {

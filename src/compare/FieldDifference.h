@@ -2,7 +2,7 @@
 // the comparison window compares them, together with their sizes.
 #pragma once
 
-#include "data/Value.h"
+#include "data/values/Value.h"
 
 namespace feldwerk::compare {
 

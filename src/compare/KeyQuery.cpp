@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <tuple>
 
-#include "data/DateTime.h"
-#include "data/FieldInfo.h"
-#include "data/ValueText.h"
+#include "data/values/DateTime.h"
+#include "data/values/FieldInfo.h"
+#include "data/values/ValueText.h"
 
 namespace feldwerk::compare {
 namespace {

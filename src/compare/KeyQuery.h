@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/Value.h"
+#include "data/values/Value.h"
 
 namespace feldwerk::compare {
 

@@ -1,7 +1,7 @@
 #include "report/ReportLines.h"
 
-#include "data/FieldInfo.h"
-#include "data/ValueText.h"
+#include "data/values/FieldInfo.h"
+#include "data/values/ValueText.h"
 
 namespace feldwerk::report {
 namespace {

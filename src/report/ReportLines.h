@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/Value.h"
+#include "data/values/Value.h"
 
 namespace feldwerk::report {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "data/Value.h"
+#include "data/values/Value.h"
 
 namespace feldwerk::report {
 

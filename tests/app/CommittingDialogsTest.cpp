@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "ScriptedDialogs.h"
 #include "TempFolder.h"
-#include "data/ConnectionString.h"
-#include "ui/forms/ScriptedDialogs.h"
+#include "data/engine/ConnectionString.h"
 
 namespace feldwerk::app {
 namespace {

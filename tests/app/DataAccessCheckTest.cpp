@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/forms/ScriptedDialogs.h"
+#include "ScriptedDialogs.h"
 
 namespace feldwerk::app {
 namespace {

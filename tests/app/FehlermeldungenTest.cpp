@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "ScriptedDialogs.h"
 #include "TempFolder.h"
 #include "app/ProgramExit.h"
-#include "ui/forms/ScriptedDialogs.h"
 
 namespace feldwerk::app {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "TempFolder.h"
 #include "app/TextDecoding.h"
-#include "data/DataError.h"
+#include "data/values/DataError.h"
 
 namespace feldwerk::app {
 namespace {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "FakeRegistry.h"
+#include "ScriptedDialogs.h"
 #include "app/ProgramExit.h"
-#include "ui/forms/ScriptedDialogs.h"
 
 namespace feldwerk::app {
 namespace {

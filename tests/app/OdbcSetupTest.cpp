@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "IsolatedProcess.h"
+#include "ScriptedDialogs.h"
 #include "TempFolder.h"
 #include "app/OdbcRegistry.h"
 #include "app/ProgramExit.h"
-#include "ui/forms/ScriptedDialogs.h"
 
 namespace feldwerk::app {
 namespace {

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "data/DateTime.h"
-#include "data/ValueText.h"
+#include "data/values/DateTime.h"
+#include "data/values/ValueText.h"
 
 namespace feldwerk::compare {
 namespace {

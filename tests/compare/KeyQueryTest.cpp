@@ -8,13 +8,13 @@
 #include <limits>
 #include <set>
 
-#include "../data/TestDatabase.h"
-#include "data/AccessSql.h"
-#include "data/DataError.h"
-#include "data/DateTime.h"
-#include "data/FieldInfo.h"
-#include "data/Recordset.h"
-#include "data/ValueText.h"
+#include "TestDatabase.h"
+#include "data/ado/Recordset.h"
+#include "data/sql/AccessSql.h"
+#include "data/values/DataError.h"
+#include "data/values/DateTime.h"
+#include "data/values/FieldInfo.h"
+#include "data/values/ValueText.h"
 
 namespace feldwerk::compare {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "TempFolder.h"
-#include "data/FieldInfo.h"
+#include "data/values/FieldInfo.h"
 #include "report/ReportText.h"
 
 namespace feldwerk::report {

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "data/FieldInfo.h"
+#include "data/values/FieldInfo.h"
 
 namespace feldwerk::report {
 namespace {

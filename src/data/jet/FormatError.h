@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "data/DataError.h"
+#include "data/values/DataError.h"
 
 namespace feldwerk::data::jet {
 

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "data/DataError.h"
+#include "data/values/DataError.h"
 
 namespace feldwerk::data::jet {
 

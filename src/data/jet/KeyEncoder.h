@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "data/JetHeader.h"
-#include "data/Value.h"
+#include "data/jet/JetHeader.h"
 #include "data/jet/TableDef.h"
+#include "data/values/Value.h"
 
 namespace feldwerk::data::jet {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "data/JetHeader.h"
+#include "data/jet/JetHeader.h"
 
 namespace feldwerk::data::jet {
 

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "data/DataError.h"
-#include "data/JetRc4.h"
+#include "data/jet/JetRc4.h"
+#include "data/values/DataError.h"
 
 namespace feldwerk::data::jet {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "data/JetHeader.h"
+#include "data/jet/JetHeader.h"
 #include "data/jet/Layout.h"
 #include "data/jet/PageView.h"
 

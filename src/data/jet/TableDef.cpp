@@ -4,8 +4,8 @@
 #include <array>
 #include <set>
 
-#include "data/Utf16.h"
 #include "data/jet/PageFile.h"
+#include "data/values/Utf16.h"
 
 namespace feldwerk::data::jet {
 

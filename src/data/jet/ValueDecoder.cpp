@@ -3,9 +3,9 @@
 #include <array>
 #include <cstring>
 
-#include "data/Utf16.h"
 #include "data/jet/LongValue.h"
 #include "data/jet/PageFile.h"
+#include "data/values/Utf16.h"
 
 namespace feldwerk::data::jet {
 

@@ -8,9 +8,9 @@
 #include <span>
 #include <string>
 
-#include "data/Value.h"
 #include "data/jet/RowView.h"
 #include "data/jet/TableDef.h"
+#include "data/values/Value.h"
 
 namespace feldwerk::data::jet {
 

@@ -8,7 +8,7 @@
 #include "app/TextDecoding.h"
 #include "batch/RuleFile.h"
 #include "batch/SettingFiles.h"
-#include "data/ValueText.h"
+#include "data/values/ValueText.h"
 #include "ui/forms/KeyText.h"
 #include "ui/forms/RecordNumber.h"
 

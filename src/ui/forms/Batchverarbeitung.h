@@ -11,7 +11,7 @@
 #include "app/AppContext.h"
 #include "app/Dialogs.h"
 #include "batch/BatchRule.h"
-#include "data/Session.h"
+#include "data/ado/Session.h"
 #include "ui/forms/frmMain.h"
 #include "ui/forms/frmTabellen.h"
 #include "ui/forms/frmVergleich.h"

@@ -1,7 +1,7 @@
 #include "ui/forms/KeyText.h"
 
 #include "app/TextDecoding.h"
-#include "data/ValueText.h"
+#include "data/values/ValueText.h"
 
 namespace feldwerk::forms {
 

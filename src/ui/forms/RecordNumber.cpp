@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "data/ValueText.h"
+#include "data/values/ValueText.h"
 
 namespace feldwerk::forms {
 

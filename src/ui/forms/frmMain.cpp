@@ -1,7 +1,7 @@
 #include "ui/forms/frmMain.h"
 
-#include "data/ConnectionString.h"
-#include "data/OdbcEngine.h"
+#include "data/ado/DataSources.h"
+#include "data/engine/ConnectionString.h"
 
 #include "app/MessageStyle.h"
 #include "app/ProgramExit.h"
@@ -93,7 +93,7 @@ frmMain::frmMain(const app::AppContext& context, app::Dialogs& dialogs,
     mnuFileFind.Click = [this] { mnuFileFind_Click(); };
     mnuServerZiel.Click = [this] { mnuServerZiel_Click(); };
     mnuServerImport.Click = [this] { mnuServerImport_Click(); };
-    odbcDataSources = data::OdbcDataSourceNames;
+    odbcDataSources = data::DataSourceNames;
     mnuFileClose.Click = [this] { mnuFileClose_Click(); };
     hilfe.Click = [this] { hilfe_Click(); };
 }

@@ -12,7 +12,7 @@
 #include "app/AppContext.h"
 #include "app/Dialogs.h"
 #include "app/RegistryView.h"
-#include "data/Session.h"
+#include "data/ado/Session.h"
 #include "ui/forms/ClickableControl.h"
 #include "ui/forms/Form.h"
 #include "ui/forms/Image.h"

@@ -11,7 +11,7 @@
 
 #include "app/AppContext.h"
 #include "app/Dialogs.h"
-#include "data/Session.h"
+#include "data/ado/Session.h"
 #include "ui/forms/CheckBox.h"
 #include "ui/forms/ClickableControl.h"
 #include "ui/forms/DirListBox.h"

@@ -4,9 +4,9 @@
 #include "app/MessageStyle.h"
 #include "app/ProgramExit.h"
 #include "batch/SettingFiles.h"
-#include "data/ConnectionString.h"
-#include "data/DataError.h"
-#include "data/ValueText.h"
+#include "data/engine/ConnectionString.h"
+#include "data/values/DataError.h"
+#include "data/values/ValueText.h"
 
 namespace feldwerk::forms {
 namespace {

@@ -7,9 +7,9 @@
 #include "app/ProgramFolder.h"
 #include "batch/SettingFiles.h"
 #include "compare/CellWidth.h"
-#include "data/FieldInfo.h"
-#include "data/SatzzahlTabellen.h"
-#include "data/ValueText.h"
+#include "data/ado/SatzzahlTabellen.h"
+#include "data/values/FieldInfo.h"
+#include "data/values/ValueText.h"
 
 namespace feldwerk::forms {
 namespace {

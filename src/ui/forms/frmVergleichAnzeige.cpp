@@ -6,9 +6,9 @@
 #include "compare/CellWidth.h"
 #include "compare/FieldDifference.h"
 #include "compare/KeyQuery.h"
-#include "data/FieldInfo.h"
-#include "data/SatzzahlTabellen.h"
-#include "data/ValueText.h"
+#include "data/ado/SatzzahlTabellen.h"
+#include "data/values/FieldInfo.h"
+#include "data/values/ValueText.h"
 #include "ui/forms/ControlGeometry.h"
 #include "ui/forms/frmVergleich.h"
 

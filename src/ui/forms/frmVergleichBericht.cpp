@@ -3,7 +3,7 @@
 // changing anything, followed by the report window.
 #include "app/Dialogs.h"
 #include "app/MessageStyle.h"
-#include "data/SatzzahlTabellen.h"
+#include "data/ado/SatzzahlTabellen.h"
 #include "report/ReportFile.h"
 #include "report/ReportText.h"
 #include "ui/forms/frmVergleich.h"

@@ -8,8 +8,8 @@
 #include "app/Fehlermeldungen.h"
 #include "app/MessageStyle.h"
 #include "compare/TextLength.h"
-#include "data/FieldInfo.h"
-#include "data/ValueText.h"
+#include "data/values/FieldInfo.h"
+#include "data/values/ValueText.h"
 #include "ui/forms/frmVergleich.h"
 
 namespace feldwerk::forms {

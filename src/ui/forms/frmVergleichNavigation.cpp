@@ -4,8 +4,8 @@
 #include <string>
 
 #include "app/Dialogs.h"
-#include "data/SatzzahlTabellen.h"
-#include "data/ValueText.h"
+#include "data/ado/SatzzahlTabellen.h"
+#include "data/values/ValueText.h"
 #include "ui/forms/RecordNumber.h"
 #include "ui/forms/frmVergleich.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "app/MessageStyle.h"
-#include "data/FieldInfo.h"
-#include "data/ValueText.h"
+#include "data/values/FieldInfo.h"
+#include "data/values/ValueText.h"
 #include "ui/forms/frmVergleich.h"
 
 namespace feldwerk::forms {

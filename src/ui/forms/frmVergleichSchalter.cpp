@@ -1,6 +1,6 @@
 // Row scrolling and the switches of the comparison window.
 #include "app/MessageStyle.h"
-#include "data/FieldInfo.h"
+#include "data/values/FieldInfo.h"
 #include "ui/forms/ControlGeometry.h"
 #include "ui/forms/frmVergleich.h"
 

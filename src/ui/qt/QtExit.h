@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "data/DataError.h"
+#include "data/values/DataError.h"
 
 namespace feldwerk::qtview {
 

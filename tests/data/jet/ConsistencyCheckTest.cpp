@@ -11,12 +11,12 @@
 #include <random>
 
 #include "AccessFiles.h"
-#include "data/DataError.h"
 #include "data/jet/Catalog.h"
 #include "data/jet/IndexPage.h"
 #include "data/jet/PageFile.h"
 #include "data/jet/TableScan.h"
 #include "data/jet/UsageMap.h"
+#include "data/values/DataError.h"
 
 namespace feldwerk::data::jet {
 namespace {

@@ -8,12 +8,12 @@
 #include <map>
 
 #include "AccessFiles.h"
-#include "data/DataError.h"
 #include "data/jet/Catalog.h"
 #include "data/jet/IndexWalker.h"
 #include "data/jet/PageFile.h"
 #include "data/jet/TableScan.h"
 #include "data/jet/ValueDecoder.h"
+#include "data/values/DataError.h"
 
 namespace feldwerk::data::jet {
 namespace {

@@ -8,11 +8,11 @@
 #include <memory>
 
 #include "AccessFiles.h"
-#include "data/DateTime.h"
 #include "data/jet/Catalog.h"
 #include "data/jet/PageFile.h"
 #include "data/jet/TableScan.h"
 #include "data/jet/ValueDecoder.h"
+#include "data/values/DateTime.h"
 
 namespace feldwerk::data::jet {
 namespace {

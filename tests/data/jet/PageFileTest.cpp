@@ -10,9 +10,9 @@
 #include <iterator>
 
 #include "AccessFiles.h"
-#include "data/DataError.h"
-#include "data/JetRc4.h"
 #include "data/jet/ConsistencyCheck.h"
+#include "data/jet/JetRc4.h"
+#include "data/values/DataError.h"
 
 namespace feldwerk::data::jet {
 namespace {

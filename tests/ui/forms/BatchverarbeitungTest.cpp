@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "../../data/JetFixture.h"
-#include "../../data/PostgresServer.h"
-#include "../../data/TestDatabase.h"
+#include "JetFixture.h"
+#include "PostgresServer.h"
 #include "StandIns.h"
 #include "TempFolder.h"
+#include "TestDatabase.h"
 
 namespace feldwerk::forms {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "data/Value.h"
-#include "data/ValueText.h"
+#include "data/values/Value.h"
+#include "data/values/ValueText.h"
 
 namespace feldwerk::forms {
 namespace {

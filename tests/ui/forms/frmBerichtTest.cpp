@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "ScriptedDialogs.h"
 #include "TempFolder.h"
 #include "app/MessageStyle.h"
-#include "ui/forms/ScriptedDialogs.h"
 
 namespace feldwerk::forms {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "ScriptedDialogs.h"
 #include "TempFolder.h"
 #include "app/ProgramExit.h"
 #include "batch/SettingFiles.h"
-#include "ui/forms/ScriptedDialogs.h"
 
 namespace feldwerk::forms {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "../../app/FakeRegistry.h"
+#include "FakeRegistry.h"
+#include "ScriptedDialogs.h"
 #include "app/ProgramExit.h"
-#include "ui/forms/ScriptedDialogs.h"
 
 namespace feldwerk::forms {
 namespace {

@@ -4,9 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ScriptedDialogs.h"
 #include "TempFolder.h"
 #include "batch/SettingFiles.h"
-#include "ui/forms/ScriptedDialogs.h"
 
 namespace feldwerk::forms {
 namespace {

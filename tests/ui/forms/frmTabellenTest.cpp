@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "JetFixture.h"
+#include "ScriptedDialogs.h"
 #include "TempFolder.h"
 #include "TestDatabase.h"
 #include "app/Fehlermeldungen.h"
 #include "app/ProgramExit.h"
 #include "batch/SettingFiles.h"
-#include "ui/forms/ScriptedDialogs.h"
 
 namespace feldwerk::forms {
 namespace {

@@ -5,9 +5,9 @@
 #include <QTimer>
 
 #include "QtTestApp.h"
+#include "ScriptedDialogs.h"
 #include "TempFolder.h"
 #include "app/ProgramExit.h"
-#include "ui/forms/ScriptedDialogs.h"
 
 namespace feldwerk::qtview {
 namespace {

@@ -7,9 +7,9 @@
 #include <QPushButton>
 
 #include "QtTestApp.h"
+#include "ScriptedDialogs.h"
 #include "TempFolder.h"
 #include "batch/SettingFiles.h"
-#include "ui/forms/ScriptedDialogs.h"
 
 namespace feldwerk::qtview {
 namespace {

@@ -6,9 +6,9 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
-#include "../../app/FakeRegistry.h"
+#include "FakeRegistry.h"
 #include "QtTestApp.h"
-#include "ui/forms/ScriptedDialogs.h"
+#include "ScriptedDialogs.h"
 #include "ui/qt/MainView.h"
 
 namespace feldwerk::qtview {

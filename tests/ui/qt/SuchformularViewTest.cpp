@@ -7,7 +7,7 @@
 #include <QScrollBar>
 
 #include "QtTestApp.h"
-#include "ui/forms/ScriptedDialogs.h"
+#include "ScriptedDialogs.h"
 #include "ui/qt/MainView.h"
 
 namespace feldwerk::qtview {

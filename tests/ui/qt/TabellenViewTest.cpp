@@ -7,10 +7,10 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "../../data/TestDatabase.h"
 #include "QtTestApp.h"
-#include "data/DataError.h"
-#include "ui/forms/ScriptedDialogs.h"
+#include "ScriptedDialogs.h"
+#include "TestDatabase.h"
+#include "data/values/DataError.h"
 #include "ui/qt/MainView.h"
 #include "ui/qt/VergleichView.h"
 

@@ -6,8 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "../forms/VergleichFixture.h"
 #include "QtTestApp.h"
+#include "VergleichFixture.h"
 #include "app/ProgramExit.h"
 
 namespace feldwerk::qtview {

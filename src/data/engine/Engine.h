@@ -1,0 +1,106 @@
+// The interface every database engine implements (sqlite, jet, odbc). The
+// Connection and Recordset objects of the data layer sit on top of it and
+// keep the ADO semantics in one place; engines only store and find rows.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/engine/RecordTally.h"
+#include "data/sql/AccessSql.h"
+#include "data/values/FieldInfo.h"
+#include "data/values/Value.h"
+
+namespace feldwerk::data {
+
+struct TableEntry {
+    std::string name;
+    std::string type;  // "TABLE", "SYSTEM TABLE", "VIEW", ...
+};
+
+// One column value to write: the column's position and the value, already in
+// the natural kind of the column's type (ConvertTo).
+using ColumnValues = std::vector<std::pair<std::size_t, Value>>;
+
+// The rows of an executed Select or Count, as a keyset: the set of rows is
+// fixed when the statement runs; values are read when asked for.
+class Cursor {
+  public:
+    virtual ~Cursor() = default;
+    // The same vector for the cursor's whole life.
+    virtual const std::vector<FieldInfo>& Fields() const = 0;
+    // True when no field name holds a "]", which the record set refuses.
+    // Cursors over a table description may answer from what it knows.
+    virtual bool NamesWithoutBracket() const {
+        for (const auto& f : Fields()) {
+            if (f.name.find(']') != std::string::npos) return false;
+        }
+        return true;
+    }
+    virtual std::size_t RowCount() const = 0;
+    // The value of a column of a row (row < RowCount()), owned by the cursor
+    // and valid until its next Read, Update or Append. Throws DataError when
+    // the row is gone or the value cannot be read.
+    virtual const Value& Read(std::size_t row, std::size_t column) = 0;
+    // Writes changed columns of a row. Throws DataError (3027 read-only,
+    // -2147217887, 3315, 3421, 3022) and writes nothing then.
+    virtual void Update(std::size_t row, const ColumnValues& changes) = 0;
+    // Appends a row with the given columns (the others Null or generated) and
+    // adds it to the end of the keyset. Returns its row number.
+    virtual std::size_t Append(const ColumnValues& values) = 0;
+    // True when running the cursor's statement again now would yield exactly
+    // the rows it holds, so that the cursor may stand for that run. Engines
+    // that cannot tell answer false. Throws DataError as Execute does.
+    virtual bool Current() { return false; }
+    // Every value of a row (row < RowCount()), owned and kept valid as Read's
+    // results are; nullptr when the engine reads values one at a time.
+    // Throws as Read.
+    virtual const std::vector<Value>* Values(std::size_t /*row*/) { return nullptr; }
+};
+
+class EngineConnection {
+  public:
+    virtual ~EngineConnection() = default;
+    // Tables and views in catalogue order.
+    virtual std::vector<TableEntry> Tables() = 0;
+    // Runs a statement. Select and Count return their rows; Insert writes and
+    // returns nullptr. Throws DataError (3078 for a missing table, ...).
+    virtual std::unique_ptr<Cursor> Execute(const sql::Statement& statement) = 0;
+    // The number of rows a Count statement counts (the one value of
+    // Execute's result) or a Select yields, without a cursor. nullopt when
+    // the engine has no quicker way than Execute. Throws as Execute.
+    virtual std::optional<std::int64_t> CountRows(const sql::Statement& /*statement*/) {
+        return std::nullopt;
+    }
+    virtual bool ReadOnly() const = 0;
+    // Engine name and library version, for the data layer's Version text.
+    virtual std::string VersionText() const = 0;
+
+    // Durability: see Connection. Engines that cannot write may do nothing.
+    // A commit that fails rolls its whole group back, counts the group's
+    // records as lost and throws the cause.
+    virtual void BeginRecord() = 0;
+    virtual void ReleaseRecord() = 0;
+    virtual void RollbackRecord() = 0;
+    virtual void Commit() = 0;
+
+    // What became of the released records; engines that write keep it.
+    const RecordTally& Tally() const noexcept { return tally_; }
+
+  protected:
+    RecordTally tally_;
+};
+
+// What a connection string names, after parsing.
+struct OpenRequest {
+    std::string database;  // file path, or "odbc:" + ODBC connection string
+    std::string password;  // "" when none
+    bool readWrite = true;
+};
+
+}  // namespace feldwerk::data

@@ -1,0 +1,106 @@
+#include "data/jet/JetTable.h"
+
+#include "data/values/DataError.h"
+#include "data/values/TextMatch.h"
+
+namespace feldwerk::data {
+
+void AppendKeyPart(std::string& joined, const std::string& part) {
+    joined += std::to_string(part.size());
+    joined += ':';
+    joined += part;
+}
+
+JetTable::JetTable(std::string name, std::vector<FieldInfo> fields,
+                   std::vector<std::vector<Value>> columns, std::vector<bool> calculated)
+    : name_(std::move(name)),
+      fields_(std::move(fields)),
+      columns_(std::move(columns)),
+      calculated_(std::move(calculated)) {
+    columns_.resize(fields_.size());
+    calculated_.resize(fields_.size(), false);
+    rowCount_ = columns_.empty() ? 0 : columns_.front().size();
+}
+
+std::size_t JetTable::ColumnIndex(const std::string& name) const {
+    const std::string folded = CaseFold(name);
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        if (CaseFold(fields_[i].name) == folded) return i;
+    }
+    throw DataError(errc::kItemNotFound, "Das Feld '" + name + "' gibt es in der Tabelle '" +
+                                             name_ + "' nicht / The table '" + name_ +
+                                             "' has no field '" + name + "'");
+}
+
+bool JetTable::RowKey(std::uint32_t row, const std::vector<std::size_t>& columns,
+                      std::string& key) const {
+    key.clear();
+    for (std::size_t column : columns) {
+        const Value& v = columns_[column][row];
+        if (v.IsNull()) return false;
+        AppendKeyPart(key, sql::EqualityKey(v));
+    }
+    return true;
+}
+
+const JetTable::KeyIndex& JetTable::IndexFor(const std::vector<std::size_t>& columns) {
+    auto found = indexes_.find(columns);
+    if (found != indexes_.end()) return found->second;
+    KeyIndex index;
+    std::string key;
+    for (std::uint32_t row = 0; row < rowCount_; ++row) {
+        if (RowKey(row, columns, key)) index[key].push_back(row);
+    }
+    return indexes_.emplace(columns, std::move(index)).first->second;
+}
+
+std::vector<std::uint32_t> JetTable::Matching(const std::vector<sql::Condition>& where) {
+    struct Test {
+        std::size_t column;
+        sql::Condition::Op op;
+        Value literal;
+    };
+    std::vector<Test> tests;
+    std::vector<std::size_t> equalColumns;
+    std::string equalKey;
+    bool equalNull = false;
+    for (const auto& condition : where) {
+        const std::size_t column = ColumnIndex(condition.column);
+        Value literal = sql::LiteralValue(condition.value, fields_[column]);
+        if (condition.op == sql::Condition::Op::Equal) {
+            equalColumns.push_back(column);
+            if (literal.IsNull()) {
+                equalNull = true;
+            } else {
+                AppendKeyPart(equalKey, sql::EqualityKey(literal));
+            }
+        } else {
+            tests.push_back({column, condition.op, std::move(literal)});
+        }
+    }
+    // Null never meets "=".
+    if (equalNull) return {};
+
+    auto passes = [&](std::uint32_t row) {
+        for (const auto& test : tests) {
+            if (!sql::Meets(columns_[test.column][row], test.op, test.literal)) return false;
+        }
+        return true;
+    };
+    std::vector<std::uint32_t> rows;
+    if (!equalColumns.empty()) {
+        const KeyIndex& index = IndexFor(equalColumns);
+        auto hit = index.find(equalKey);
+        if (hit == index.end()) return rows;
+        for (std::uint32_t row : hit->second) {
+            if (passes(row)) rows.push_back(row);
+        }
+        return rows;
+    }
+    for (std::uint32_t row = 0; row < rowCount_; ++row) {
+        if (passes(row)) rows.push_back(row);
+    }
+    return rows;
+}
+
+}  // namespace feldwerk::data

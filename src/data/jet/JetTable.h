@@ -1,0 +1,61 @@
+// One Access table held in memory, column by column, and the evaluation of
+// the conditions of a statement on it: "=" conditions are answered from a
+// hash over their equality keys, built once per set of columns; LIKE scans.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "data/sql/AccessSql.h"
+#include "data/values/FieldInfo.h"
+#include "data/values/Value.h"
+
+namespace feldwerk::data {
+
+class JetTable {
+  public:
+    // columns[c][r] is the value of column c in row r; every column has the
+    // same number of rows. calculated[c] is true for a column whose values
+    // Access computes from an expression (empty: none is).
+    JetTable(std::string name, std::vector<FieldInfo> fields,
+             std::vector<std::vector<Value>> columns, std::vector<bool> calculated = {});
+
+    const std::string& Name() const noexcept { return name_; }
+    const std::vector<FieldInfo>& Fields() const noexcept { return fields_; }
+    // True for a calculated column, whose stored results only Access can
+    // keep in step with the other columns. Requires column < Fields().size().
+    bool Calculated(std::size_t column) const { return calculated_[column]; }
+    std::size_t RowCount() const noexcept { return rowCount_; }
+    // Requires row < RowCount() and column < Fields().size().
+    const Value& At(std::size_t row, std::size_t column) const { return columns_[column][row]; }
+
+    // The rows meeting every condition, in table order. Literals are converted
+    // to their column's type first. Throws DataError 3265 for a column the
+    // table lacks and LiteralValue's 3421 for a literal that does not fit.
+    std::vector<std::uint32_t> Matching(const std::vector<sql::Condition>& where);
+
+  private:
+    using KeyIndex = std::unordered_map<std::string, std::vector<std::uint32_t>>;
+
+    std::size_t ColumnIndex(const std::string& name) const;
+    const KeyIndex& IndexFor(const std::vector<std::size_t>& columns);
+    // The joined equality keys of a row's values; false when one is Null.
+    bool RowKey(std::uint32_t row, const std::vector<std::size_t>& columns, std::string& key) const;
+
+    std::string name_;
+    std::vector<FieldInfo> fields_;
+    std::vector<std::vector<Value>> columns_;
+    std::vector<bool> calculated_;
+    std::size_t rowCount_ = 0;
+    std::map<std::vector<std::size_t>, KeyIndex> indexes_;
+};
+
+// Appends one equality key to a joined key so that no two lists of keys join
+// to the same text.
+void AppendKeyPart(std::string& joined, const std::string& part);
+
+}  // namespace feldwerk::data
