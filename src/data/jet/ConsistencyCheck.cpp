@@ -9,6 +9,7 @@
 #include "data/jet/IndexWalker.h"
 #include "data/jet/LongValue.h"
 #include "data/jet/PageFile.h"
+#include "data/jet/SortOrderEncoder.h"
 #include "data/jet/TableScan.h"
 #include "data/jet/UsageMap.h"
 #include "data/jet/ValueDecoder.h"
@@ -28,7 +29,10 @@ struct LiveRow {
 class Checker {
   public:
     Checker(const PageFile& file, const CheckOptions& options, CheckFigures& figures)
-        : file_(file), options_(options), figures_(figures), keys_(file.Version(), options.text) {}
+        : file_(file),
+          figures_(figures),
+          fileText_(SortOrderEncoder::ForFile(file)),
+          keys_(file.Version(), options.text != nullptr ? options.text : &fileText_) {}
 
     std::vector<Finding> Run() {
         if (file_.TrailingBytes() != 0) {
@@ -301,15 +305,16 @@ class Checker {
                 allNull = allNull && values.back().IsNull();
             }
             if (encodable) {
-                ++figures_.keysCompared;
                 try {
                     const auto key = keys_.Encode(columns, values);
+                    ++(key ? figures_.keysCompared : figures_.keysSkipped);
                     if (key && *key != entry.key) {
                         Add(table, entry.row.page,
                             label + ": entry of row " + entry.row.Text() +
                                 " holds a key that differs from the row's");
                     }
                 } catch (const DataError& e) {
+                    ++figures_.keysCompared;
                     Add(table, entry.row.page,
                         label + ": row " + entry.row.Text() + ": " + e.Description());
                 }
@@ -341,8 +346,8 @@ class Checker {
     }
 
     const PageFile& file_;
-    const CheckOptions& options_;
     CheckFigures& figures_;
+    SortOrderEncoder fileText_;
     KeyEncoder keys_;
     std::vector<Finding> findings_;
     std::map<std::uint32_t, std::string> claims_;

@@ -27,8 +27,9 @@ struct Finding {
 };
 
 struct CheckOptions {
-    // Compares text index keys with the rows' values when set; without it a
-    // text index is checked for structure, order, rows and uniqueness only.
+    // The text keys the entries of text indexes are compared with; null: the
+    // keys of the file's sort orders (SortOrderEncoder). An index whose keys
+    // it cannot make is checked for structure, order, rows and uniqueness.
     const TextKeyEncoder* text = nullptr;
 };
 
@@ -40,7 +41,7 @@ struct CheckFigures {
     std::size_t indexes = 0;
     std::size_t entries = 0;
     std::size_t keysCompared = 0;  // entries whose key bytes were encoded and compared
-    std::size_t keysSkipped = 0;   // entries of indexes the encoder has no key for
+    std::size_t keysSkipped = 0;   // entries whose key the encoder cannot make
 };
 
 class ConsistencyCheck {

@@ -148,7 +148,7 @@ bool KeyEncoder::Supports(const ColumnDef& col) const noexcept {
             return true;
         case ColumnType::Text:
         case ColumnType::Memo:
-            return text_ != nullptr;
+            return text_ != nullptr && text_->Supports(col);
         default:
             return false;
     }

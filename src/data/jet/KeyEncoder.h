@@ -22,9 +22,12 @@ namespace feldwerk::data::jet {
 class TextKeyEncoder {
   public:
     virtual ~TextKeyEncoder() = default;
+    // True when it makes keys of column col: a text or memo column in a sort
+    // order it knows.
+    virtual bool Supports(const ColumnDef& col) const = 0;
     // Appends the key bytes (flag byte included) of the non-null text utf8 in
-    // column col, ascending or not. Returns false, appending nothing, when
-    // the column's sort order is not one it knows.
+    // column col, ascending or not. Returns false, appending nothing, when it
+    // does not support the column or has no key for a character of the text.
     virtual bool Append(const ColumnDef& col, const std::string& utf8, bool ascending,
                         std::vector<std::uint8_t>& out) const = 0;
 };
@@ -42,12 +45,12 @@ class KeyEncoder {
         : legacyNumeric_(format != JetFormat::Ace), text_(text) {}
 
     // True when keys of column col can be made (numbers, dates, Yes/No,
-    // GUIDs; text with a text encoder).
+    // GUIDs; text and memo when the text encoder supports the column).
     bool Supports(const ColumnDef& col) const noexcept;
 
     // The key of values (one per column, in the index's column order).
     // Returns nullopt when a column is not supported or the text encoder
-    // declines. Throws DataError 3421 when a value's kind does not fit its
+    // has no key for a value. Throws DataError 3421 when a value's kind does not fit its
     // column (Value kinds as the reader gives them) or a decimal has more
     // digits after the point than the column's scale.
     std::optional<std::vector<std::uint8_t>> Encode(std::span<const KeyColumn> columns,

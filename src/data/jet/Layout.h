@@ -45,7 +45,7 @@ struct Layout {
     std::size_t colType = 0;
     std::size_t colNumber = 5;
     std::size_t colVarIndex = 7;
-    std::size_t colSortOrder = 11;  // text: sort order id (2) and, Jet 4/ACE, its version (1)
+    std::size_t colSortOrder = 11;  // text: sort order id (2); Jet 4/ACE: its version at +3
     std::size_t colPrecision = 11;  // decimal: precision (1) and scale (1)
     std::size_t colComplexId = 11;  // ACE complex column: its id (4)
     std::size_t colFlags = 15;

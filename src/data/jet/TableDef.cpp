@@ -17,11 +17,12 @@ constexpr std::uint32_t kMaxColumns = 4096;
 constexpr std::uint32_t kMaxIndexes = 4096;
 constexpr std::size_t kContinuationHeader = 8;
 
-// Windows-1252's 0x80..0x9f; the rest of the code page is Latin-1.
+// Windows-1252's 0x80..0x9f; the rest of the code page is Latin-1. The five bytes it
+// leaves undefined stay themselves (as C1 controls), as in the loaded values.
 constexpr std::array<char16_t, 32> kCp1252High = {
-    0x20ac, 0xfffd, 0x201a, 0x0192, 0x201e, 0x2026, 0x2020, 0x2021, 0x02c6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0xfffd, 0x017d, 0xfffd, 0xfffd, 0x2018, 0x2019, 0x201c, 0x201d, 0x2022,
-    0x2013, 0x2014, 0x02dc, 0x2122, 0x0161, 0x203a, 0x0153, 0xfffd, 0x017e, 0x0178};
+    0x20ac, 0x0081, 0x201a, 0x0192, 0x201e, 0x2026, 0x2020, 0x2021, 0x02c6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008d, 0x017d, 0x008f, 0x0090, 0x2018, 0x2019, 0x201c, 0x201d, 0x2022,
+    0x2013, 0x2014, 0x02dc, 0x2122, 0x0161, 0x203a, 0x0153, 0x009d, 0x017e, 0x0178};
 
 std::string ReadName(const PageView& def, std::size_t& pos, const Layout& layout,
                      std::uint16_t codePage) {
@@ -137,7 +138,7 @@ TableDef ReadTableDef(const PageFile& file, std::uint32_t page) {
         }
         if (col.IsText()) {
             col.sortOrder = c.U16(layout.colSortOrder);
-            if (!layout.IsJet3()) col.sortVersion = c.U8(layout.colSortOrder + 2);
+            if (!layout.IsJet3()) col.sortVersion = c.U8(layout.colSortOrder + 3);
         }
         if (col.IsComplex() && !layout.IsJet3()) col.complexId = c.U32(layout.colComplexId);
         def.columns.push_back(col);

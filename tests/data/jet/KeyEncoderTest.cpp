@@ -1,6 +1,7 @@
 // Index keys of number, date, Yes/No and GUID columns: known encodings, the
-// refusals, and the ground truth: every stored entry of every such index in
-// the files made by Access, re-encoded from its row, byte for byte.
+// refusals, and the ground truth: every stored entry of every index in the
+// files made by Access (text keys in the files' sort orders included),
+// re-encoded from its row, byte for byte.
 #include "data/jet/KeyEncoder.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "data/jet/Catalog.h"
 #include "data/jet/IndexWalker.h"
 #include "data/jet/PageFile.h"
+#include "data/jet/SortOrderEncoder.h"
 #include "data/jet/TableScan.h"
 #include "data/jet/ValueDecoder.h"
 #include "data/values/DataError.h"
@@ -206,13 +208,38 @@ struct GroundTruth {
     std::size_t indexes = 0;
     std::size_t entries = 0;
     std::vector<std::string> mismatches;
-    std::map<std::string, std::size_t> kinds;  // "type 4 desc" -> entries
+    std::map<std::string, std::size_t> kinds;  // "type 4 desc", "type 10 asc legacy" -> entries
 };
+
+const char* OrderLabel(std::optional<TextSortOrder> order) {
+    if (!order) return " unknown";
+    switch (*order) {
+        case TextSortOrder::General:
+            return " general";
+        case TextSortOrder::GeneralLegacy:
+            return " legacy";
+        case TextSortOrder::Jet3General:
+            return " jet3";
+    }
+    return "";
+}
+
+std::string Hex(const std::optional<Bytes>& bytes) {
+    if (!bytes) return "none";
+    std::string out;
+    char b[4];
+    for (const auto x : *bytes) {
+        std::snprintf(b, sizeof b, "%02X ", x);
+        out += b;
+    }
+    return out;
+}
 
 GroundTruth ReencodeEveryEntry(const std::string& path) {
     GroundTruth truth;
     const PageFile file = PageFile::Open(path);
-    const KeyEncoder keys(file.Version());
+    const SortOrderEncoder text = SortOrderEncoder::ForFile(file);
+    const KeyEncoder keys(file.Version(), &text);
     std::map<std::uint32_t, std::string> tables{{2, "MSysObjects"}};
     for (const auto& e : ReadCatalog(file)) {
         if (e.IsLocalTable()) tables.emplace(e.TableDefPage(), e.name);
@@ -232,15 +259,22 @@ GroundTruth ReencodeEveryEntry(const std::string& path) {
                 const TableRow row = ResolveRow(file, entry.row);
                 const RowView view = RowView::Parse(row.bytes, def, file.Format());
                 std::vector<Value> values;
+                std::string shown;
                 for (const auto& k : columns) {
                     values.push_back(DecodeValue(file, def.page, *k.column, view.Get(*k.column)));
+                    const bool isText = k.column->IsText();
                     ++truth.kinds["type " + std::to_string(k.column->type) +
                                   (k.ascending ? " asc" : " desc") +
+                                  (isText ? OrderLabel(text.OrderOf(*k.column)) : "") +
                                   (values.back().IsNull() ? " null" : "")];
+                    if (isText && !values.back().IsNull())
+                        shown += " '" + values.back().AsText() + "'";
                 }
                 ++truth.entries;
-                if (keys.Encode(columns, values) != entry.key) {
-                    truth.mismatches.push_back(name + " row " + entry.row.Text());
+                const auto key = keys.Encode(columns, values);
+                if (key != entry.key) {
+                    truth.mismatches.push_back(name + " row " + entry.row.Text() + shown +
+                                               ": stored " + Hex(entry.key) + "made " + Hex(key));
                 }
             }
         }
@@ -250,7 +284,7 @@ GroundTruth ReencodeEveryEntry(const std::string& path) {
 
 class StoredKeyTest : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(StoredKeyTest, ReproducesEveryNonTextEntry) {
+TEST_P(StoredKeyTest, ReproducesEveryEntry) {
     const std::string path = AccessFile(GetParam());
     if (path.empty()) GTEST_SKIP() << "shared Access files absent: " << GetParam();
     const GroundTruth truth = ReencodeEveryEntry(path);
