@@ -275,15 +275,21 @@ class Checker {
         std::vector<std::size_t> places;
         std::vector<KeyColumn> columns;
         bool encodable = true;
+        bool text = false;
         for (const auto& ic : index.columns) {
             for (std::size_t c = 0; c < def.columns.size(); ++c) {
                 if (def.columns[c].number == ic.number) {
                     places.push_back(c);
                     columns.push_back(KeyColumn{&def.columns[c], ic.ascending});
                     encodable = encodable && keys_.Supports(def.columns[c]);
+                    text = text || def.columns[c].IsText();
                 }
             }
         }
+        auto compared = [&](bool made) {
+            ++(made ? figures_.keysCompared : figures_.keysSkipped);
+            if (text) ++(made ? figures_.textKeysCompared : figures_.textKeysSkipped);
+        };
         const bool unique = index.Unique() || def.IsPrimaryKey(index);
         std::map<RowPointer, int> seen;
         const std::vector<std::uint8_t>* previousKey = nullptr;
@@ -307,19 +313,19 @@ class Checker {
             if (encodable) {
                 try {
                     const auto key = keys_.Encode(columns, values);
-                    ++(key ? figures_.keysCompared : figures_.keysSkipped);
+                    compared(key.has_value());
                     if (key && *key != entry.key) {
                         Add(table, entry.row.page,
                             label + ": entry of row " + entry.row.Text() +
                                 " holds a key that differs from the row's");
                     }
                 } catch (const DataError& e) {
-                    ++figures_.keysCompared;
+                    compared(true);
                     Add(table, entry.row.page,
                         label + ": row " + entry.row.Text() + ": " + e.Description());
                 }
             } else {
-                ++figures_.keysSkipped;
+                compared(false);
             }
             if (unique && previousKey != nullptr && *previousKey == entry.key && !allNull &&
                 !previousNull) {

@@ -42,6 +42,9 @@ struct CheckFigures {
     std::size_t entries = 0;
     std::size_t keysCompared = 0;  // entries whose key bytes were encoded and compared
     std::size_t keysSkipped = 0;   // entries whose key the encoder cannot make
+    // Of both, the entries of indexes over a text or memo column.
+    std::size_t textKeysCompared = 0;
+    std::size_t textKeysSkipped = 0;
 };
 
 class ConsistencyCheck {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -34,6 +35,9 @@ TEST_P(RealFileCheckTest, AcceptsWhatAccessWrote) {
     CheckFigures figures;
     const auto findings = CheckAccessFile(path, {}, &figures);
     EXPECT_GT(figures.tables, 0u);
+    // Every text index entry's key is made in the file's sort order and compared.
+    EXPECT_EQ(figures.textKeysSkipped, 0u);
+    EXPECT_GT(figures.textKeysCompared, 0u);
     std::vector<std::string> texts;
     for (const auto& f : findings) texts.push_back(f.Text());
     if (std::string_view(GetParam()).ends_with("calcFieldTestV2010.accdb")) {
@@ -201,6 +205,51 @@ TEST_P(DamagedFileTest, IsReportedNeverCrashes) {
 
 INSTANTIATE_TEST_SUITE_P(Damage, DamagedFileTest, ::testing::ValuesIn(kDamage),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --- text keys ---------------------------------------------------------------
+
+// A text changed in its row but not in its index entry keeps the entries in
+// order: only the comparison of the keys, in the file's sort order, sees it.
+TEST(TextKeyCheckTest, ReportsATextOutOfStepWithItsEntry) {
+    const char* files[] = {"real/V1997/testV1997.mdb", "real/V2003/testV2003.mdb",
+                           "real/V2010/testV2010.accdb"};
+    const std::string text = "abcdefg";  // stored as single bytes in each of them
+    for (const char* name : files) {
+        const std::string path = AccessFile(name);
+        if (path.empty()) GTEST_SKIP() << "shared Access files absent: " << name;
+        Bytes bytes = ReadBytes(path);
+        const auto at = std::search(bytes.begin(), bytes.end(), text.begin(), text.end());
+        ASSERT_NE(at, bytes.end()) << name;
+        at[6] = 'h';
+        const PageFile file = PageFile::FromBytes(std::move(bytes), name);
+        std::vector<std::string> texts;
+        for (const auto& f : ConsistencyCheck(file).Run()) texts.push_back(f.Text());
+        ASSERT_EQ(texts.size(), 1u) << name << ::testing::PrintToString(texts);
+        EXPECT_NE(texts[0].find("table 'Table1'"), std::string::npos) << texts[0];
+        EXPECT_NE(texts[0].find("holds a key that differs from the row's"), std::string::npos)
+            << texts[0];
+    }
+}
+
+// With an encoder that makes no text keys, text indexes are still walked
+// and their rows counted, and their entries are counted as not compared.
+TEST(TextKeyCheckTest, CountsTextKeysItCannotMake) {
+    struct NoTextKeys final : TextKeyEncoder {
+        bool Supports(const ColumnDef&) const override { return false; }
+        bool Append(const ColumnDef&, const std::string&, bool,
+                    std::vector<std::uint8_t>&) const override {
+            return false;
+        }
+    };
+    const std::string path = AccessFile("real/V2010/testV2010.accdb");
+    if (path.empty()) GTEST_SKIP() << "shared Access files absent";
+    const NoTextKeys none;
+    CheckFigures figures;
+    EXPECT_TRUE(CheckAccessFile(path, CheckOptions{&none}, &figures).empty());
+    EXPECT_EQ(figures.textKeysCompared, 0u);
+    EXPECT_GT(figures.textKeysSkipped, 0u);
+    EXPECT_GT(figures.keysCompared, 0u);
+}
 
 // Random bytes over random pages of several files: whatever the check finds,
 // it comes back with findings or a refusal.

@@ -208,7 +208,8 @@ struct GroundTruth {
     std::size_t indexes = 0;
     std::size_t entries = 0;
     std::vector<std::string> mismatches;
-    std::map<std::string, std::size_t> kinds;  // "type 4 desc", "type 10 asc legacy" -> entries
+    std::vector<std::string> textIndexesSkipped;  // over a text column whose keys are not made
+    std::map<std::string, std::size_t> kinds;     // "type 4 desc", "type 10 asc legacy" -> entries
 };
 
 const char* OrderLabel(std::optional<TextSortOrder> order) {
@@ -253,7 +254,16 @@ GroundTruth ReencodeEveryEntry(const std::string& path) {
             const bool supported =
                 std::all_of(columns.begin(), columns.end(),
                             [&](const KeyColumn& k) { return keys.Supports(*k.column); });
-            if (!supported) continue;
+            if (!supported) {
+                const bool text =
+                    std::any_of(columns.begin(), columns.end(), [&](const KeyColumn& k) {
+                        return k.column->IsText() && !keys.Supports(*k.column);
+                    });
+                if (text)
+                    truth.textIndexesSkipped.push_back(name + " index " +
+                                                       std::to_string(index.slot));
+                continue;
+            }
             ++truth.indexes;
             for (const auto& entry : WalkIndex(file, def.page, index.rootPage).entries) {
                 const TableRow row = ResolveRow(file, entry.row);
@@ -289,6 +299,8 @@ TEST_P(StoredKeyTest, ReproducesEveryEntry) {
     if (path.empty()) GTEST_SKIP() << "shared Access files absent: " << GetParam();
     const GroundTruth truth = ReencodeEveryEntry(path);
     EXPECT_TRUE(truth.mismatches.empty()) << ::testing::PrintToString(truth.mismatches);
+    EXPECT_TRUE(truth.textIndexesSkipped.empty())
+        << ::testing::PrintToString(truth.textIndexesSkipped);
     RecordProperty("indexes", static_cast<int>(truth.indexes));
     RecordProperty("entries", static_cast<int>(truth.entries));
 }
@@ -297,7 +309,8 @@ INSTANTIATE_TEST_SUITE_P(AccessFiles, StoredKeyTest, ::testing::ValuesIn(kAccess
                          [](const auto& info) { return testing::CaseName(info.param); });
 
 // The real files hold entries of each kind the encoder makes but decimals
-// (no file indexes a decimal column), so the table above proves them.
+// (no file indexes a decimal column) and descending text in the two newer
+// orders, so the table above proves them.
 TEST(StoredKeyTest, RealFilesCoverEveryKind) {
     if (AccessFile(kAccessFiles.front()).empty()) GTEST_SKIP() << "shared Access files absent";
     GroundTruth all;
@@ -311,10 +324,12 @@ TEST(StoredKeyTest, RealFilesCoverEveryKind) {
         std::to_string(all.entries) + " entries of " + std::to_string(all.indexes) + " indexes:";
     for (const auto& [kind, n] : all.kinds) summary += " [" + kind + "] " + std::to_string(n);
     std::cout << summary << "\n";
-    const char* expected[] = {"type 1 asc",     "type 2 asc",  "type 3 asc",   "type 4 asc",
-                              "type 4 desc",    "type 5 asc",  "type 6 asc",   "type 7 asc",
-                              "type 8 asc",     "type 15 asc", "type 15 desc", "type 1 desc",
-                              "type 4 asc null"};
+    const char* expected[] = {"type 1 asc",       "type 2 asc",          "type 3 asc",
+                              "type 4 asc",       "type 4 desc",         "type 5 asc",
+                              "type 6 asc",       "type 7 asc",          "type 8 asc",
+                              "type 15 asc",      "type 15 desc",        "type 1 desc",
+                              "type 4 asc null",  "type 10 asc general", "type 10 asc legacy",
+                              "type 10 asc jet3", "type 10 desc jet3",   "type 10 asc legacy null"};
     for (const char* kind : expected) EXPECT_GT(all.kinds[kind], 0u) << kind << "\n" << summary;
 }
 
