@@ -28,9 +28,11 @@ int main(int argc, char** argv) {
             for (const auto& f : findings) std::printf("%s: %s\n", path.c_str(), f.Text().c_str());
             std::printf(
                 "%s: %zu findings; %zu tables, %zu rows, %zu long values, %zu indexes, %zu "
-                "entries (%zu keys compared, %zu text keys not compared) in %.1f ms\n",
+                "entries (%zu keys compared, %zu of them text; %zu keys not made, %zu of them "
+                "text) in %.1f ms\n",
                 path.c_str(), findings.size(), figures.tables, figures.rows, figures.longValues,
-                figures.indexes, figures.entries, figures.keysCompared, figures.keysSkipped, ms);
+                figures.indexes, figures.entries, figures.keysCompared, figures.textKeysCompared,
+                figures.keysSkipped, figures.textKeysSkipped, ms);
             if (!findings.empty() && status == 0) status = 1;
         } catch (const DataError& e) {
             std::printf("%s: cannot be checked: %s (%ld)\n", path.c_str(), e.Description().c_str(),

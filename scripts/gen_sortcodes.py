@@ -244,11 +244,9 @@ def render():
         out += ["};", ""]
     out.append(f"constexpr LongCode kLongCodes[{len(packer.long_codes)}] = {{")
     for c in packer.long_codes:
-        inline = ", ".join("0x%02X" % b for b in c.inline.ljust(MAX_INLINE, b"\0"))
-        extra = ", ".join("0x%02X" % b for b in c.extra.ljust(MAX_EXTRA, b"\0"))
-        out.append(
-            f"    {{{c.kind}, {len(c.inline)}, {len(c.extra)}, {c.byte}, {{{inline}}}, {{{extra}}}}},"
-        )
+        extra = int.from_bytes(c.extra, "big")
+        inline = int.from_bytes(c.inline, "big")
+        out.append(f"    {{{c.kind}, {len(c.inline)}, {len(c.extra)}, {c.byte}, 0x{extra:X}, 0x{inline:X}}},")
     out.append("};")
     return "\n".join(out) + "\n"
 

@@ -14,8 +14,8 @@ struct LongCode {
     std::uint8_t inlineLength;
     std::uint8_t extraLength;
     std::uint8_t byte;
-    std::array<std::uint8_t, 8> inlineBytes;
-    std::array<std::uint8_t, 3> extraBytes;
+    std::uint32_t extra;
+    std::uint64_t inlineCode;
 };
 
 #include "data/jet/SortCodeTable.inc"
@@ -60,8 +60,8 @@ CharCode LookUpCode(TextSortOrder order, char16_t unit) noexcept {
         code.inlineLength = l.inlineLength;
         code.extraLength = l.extraLength;
         code.byte = l.byte;
-        code.inlineBytes = l.inlineBytes;
-        code.extraBytes = l.extraBytes;
+        code.extra = l.extra;
+        code.inlineCode = l.inlineCode;
         return code;
     }
     code.kind = static_cast<CharCode::Kind>(kind);
@@ -69,14 +69,11 @@ CharCode LookUpCode(TextSortOrder order, char16_t unit) noexcept {
     const auto byte = static_cast<std::uint8_t>(cell >> 8);
     if ((cell & 0x80) != 0) {
         code.extraLength = 1;
-        code.extraBytes[0] = byte;
+        code.extra = byte;
     } else {
         code.byte = byte;
     }
-    const std::uint32_t value = stage.bases[block] + (cell >> 16);
-    for (std::size_t i = 0; i < code.inlineLength; ++i) {
-        code.inlineBytes[i] = static_cast<std::uint8_t>(value >> (8 * (code.inlineLength - 1 - i)));
-    }
+    code.inlineCode = stage.bases[block] + (cell >> 16);
     return code;
 }
 

@@ -3,7 +3,7 @@
 // two-stage table (blocks of units shared between ranges and orders).
 #pragma once
 
-#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "data/jet/SortOrder.h"
@@ -24,11 +24,18 @@ struct CharCode {
         Refused,        // a character the order has no key for
     };
     Kind kind = Kind::Ignored;
-    std::uint8_t inlineLength = 0;
-    std::uint8_t extraLength = 0;
-    std::uint8_t byte = 0;  // Unprintable: its code; Modifier: the amount; Significant: letters
-    std::array<std::uint8_t, 8> inlineBytes{};
-    std::array<std::uint8_t, 3> extraBytes{};
+    std::uint8_t inlineLength = 0;  // up to 8
+    std::uint8_t extraLength = 0;   // up to 3
+    std::uint8_t byte = 0;    // Unprintable: its code; Modifier: the amount; Significant: letters
+    std::uint32_t extra = 0;  // the extra bytes as a big-endian number
+    std::uint64_t inlineCode = 0;  // the inline bytes as a big-endian number
+
+    std::uint8_t InlineByte(std::size_t i) const noexcept {
+        return static_cast<std::uint8_t>(inlineCode >> (8 * (inlineLength - 1 - i)));
+    }
+    std::uint8_t ExtraByte(std::size_t i) const noexcept {
+        return static_cast<std::uint8_t>(extra >> (8 * (extraLength - 1 - i)));
+    }
 };
 
 // The code of unit in order. Never fails: every unit of the basic plane has

@@ -35,6 +35,30 @@ constexpr std::uint8_t kUnprintableMark = 0x06;
 // The extra code of either half of a surrogate pair.
 constexpr std::uint8_t kSurrogateExtra = 0x3f;
 
+// A part of a key made beside its text, kept on the stack: no unit adds more
+// than 4 bytes to a part (3 extra bytes and 1 placeholder, or an unprintable
+// mark, or 2 Jet 3 nibbles), and a text has at most 255 units.
+class Part {
+  public:
+    void push_back(std::uint8_t b) noexcept {
+        if (size_ < bytes_.size()) bytes_[size_++] = b;
+    }
+    void Fill(std::size_t n, std::uint8_t b) noexcept {
+        for (; n > 0; --n) push_back(b);
+    }
+    bool empty() const noexcept { return size_ == 0; }
+    std::size_t size() const noexcept { return size_; }
+    std::uint8_t& back() noexcept { return bytes_[size_ - 1]; }
+    void pop_back() noexcept { --size_; }
+    std::uint8_t operator[](std::size_t i) const noexcept { return bytes_[i]; }
+    const std::uint8_t* begin() const noexcept { return bytes_.data(); }
+    const std::uint8_t* end() const noexcept { return bytes_.data() + size_; }
+
+  private:
+    std::array<std::uint8_t, 4 * SortOrderEncoder::kIndexedUnits + 4> bytes_;
+    std::size_t size_ = 0;
+};
+
 void Invert(Bytes& b, std::size_t from) {
     for (std::size_t i = from; i < b.size(); ++i) b[i] = static_cast<std::uint8_t>(~b[i]);
 }
@@ -50,42 +74,41 @@ std::u16string_view IndexedPart(std::u16string_view text) {
 // The inline codes of a surrogate: the unit less a fixed offset for a high
 // half; for a low half an offset that steps down by 2 after the first 8
 // units of its 1024 and after each 254 more (four steps at most).
-std::array<std::uint8_t, 2> SurrogateInline(char16_t unit) {
-    unsigned value = unit;
-    if (unit < 0xdc00) {
-        value -= 10238;
-    } else {
-        const unsigned place = (unit - 0xdc00u) % 1024;
-        const unsigned steps = place < 8 ? 0 : std::min(4u, (place - 8) / 254 + 1);
-        value -= 9992 - 2 * steps;
-    }
-    return {static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
+std::uint16_t SurrogateInline(char16_t unit) {
+    if (unit < 0xdc00) return static_cast<std::uint16_t>(unit - 10238);
+    const unsigned place = (unit - 0xdc00u) % 1024;
+    const unsigned steps = place < 8 ? 0 : std::min(4u, (place - 8) / 254 + 1);
+    return static_cast<std::uint16_t>(unit - (9992 - 2 * steps));
 }
 
 void AppendInline(const CharCode& code, Bytes& out) {
-    out.insert(out.end(), code.inlineBytes.begin(), code.inlineBytes.begin() + code.inlineLength);
+    const std::size_t n = code.inlineLength;
+    if (n == 0) return;
+    std::array<std::uint8_t, 8> bytes;
+    const std::uint64_t left = code.inlineCode << (8 * (8 - n));
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(left >> (56 - 8 * i));
+    out.insert(out.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
 // The newer and the legacy "General" orders: inline codes, 0x01, then what
 // the characters add, and 0x00.
 bool AppendGeneral(TextSortOrder order, std::u16string_view text, Bytes& out) {
-    Bytes extra;                  // extra codes, one per character with inline codes up to the last
+    Part extra;                   // extra codes, one per character with inline codes up to the last
     std::size_t extraChars = 0;   // characters the extra codes stand for
     std::size_t extraPrefix = 0;  // a modifier before any extra code (1 byte)
     bool anyExtra = false;
-    Bytes unprintable;
-    Bytes kana;
+    Part unprintable;
+    Part kana;
     std::size_t inlineChars = 0;
     for (const char16_t unit : text) {
         CharCode code = LookUpCode(order, unit);
         if (code.kind == Kind::Refused) return false;
         if (code.kind == Kind::Surrogate) {
-            const auto bytes = SurrogateInline(unit);
             code.inlineLength = 2;
-            code.inlineBytes[0] = bytes[0];
-            code.inlineBytes[1] = bytes[1];
+            code.inlineCode = SurrogateInline(unit);
             code.extraLength = 1;
-            code.extraBytes[0] = kSurrogateExtra;
+            code.extra = kSurrogateExtra;
         }
         const std::size_t place = inlineChars;
         if (code.inlineLength > 0) {
@@ -97,12 +120,12 @@ bool AppendGeneral(TextSortOrder order, std::u16string_view text, Bytes& out) {
         if (code.extraLength > 0 || modifies) {
             anyExtra = true;
             if (extraChars < place) {
-                extra.insert(extra.end(), place - extraChars, kNoExtra);
+                extra.Fill(place - extraChars, kNoExtra);
                 extraChars = place;
             }
             if (code.extraLength > 0) {
-                extra.insert(extra.end(), code.extraBytes.begin(),
-                             code.extraBytes.begin() + code.extraLength);
+                for (std::size_t i = 0; i < code.extraLength; ++i)
+                    extra.push_back(code.ExtraByte(i));
                 ++extraChars;
             } else if (!extra.empty()) {
                 extra.back() = static_cast<std::uint8_t>(extra.back() + code.byte);
@@ -159,7 +182,7 @@ bool AppendGeneral(TextSortOrder order, std::u16string_view text, Bytes& out) {
 // one 4-bit code per letter that may carry one (2: none) up to the last
 // accent, between 0 nibbles; else 0x00.
 bool AppendJet3(std::u16string_view text, Bytes& out) {
-    Bytes nibbles;
+    Part nibbles;
     std::size_t plainLetters = 0;
     for (const char16_t unit : text) {
         const CharCode code = LookUpCode(TextSortOrder::Jet3General, unit);
@@ -169,8 +192,8 @@ bool AppendJet3(std::u16string_view text, Bytes& out) {
             plainLetters += code.byte;
         } else if (code.kind == Kind::International) {
             if (nibbles.empty()) nibbles.push_back(0);
-            nibbles.insert(nibbles.end(), plainLetters, kNoExtra);
-            nibbles.push_back(code.extraBytes[0] & 0x0f);
+            nibbles.Fill(plainLetters, kNoExtra);
+            nibbles.push_back(code.ExtraByte(0) & 0x0f);
             plainLetters = 0;
         }
     }
@@ -200,14 +223,25 @@ std::optional<TextSortOrder> SortOrderEncoder::OrderOf(const ColumnDef& col) con
 bool SortOrderEncoder::Append(const ColumnDef& col, const std::string& utf8, bool ascending,
                               std::vector<std::uint8_t>& out) const {
     const auto order = OrderOf(col);
-    return order && AppendText(*order, Utf8ToUtf16(utf8), ascending, out);
+    if (!order) return false;
+    // Most keys are plain ASCII (numbers, codes): their units are their bytes.
+    std::array<char16_t, kIndexedUnits> ascii;
+    const std::size_t n = std::min(utf8.size(), ascii.size());
+    std::size_t i = 0;
+    while (i < n && static_cast<unsigned char>(utf8[i]) < 0x80) {
+        ascii[i] = static_cast<char16_t>(utf8[i]);
+        ++i;
+    }
+    if (i == n) return AppendText(*order, std::u16string_view(ascii.data(), n), ascending, out);
+    return AppendText(*order, Utf8ToUtf16(utf8), ascending, out);
 }
 
 bool SortOrderEncoder::AppendText(TextSortOrder order, std::u16string_view text, bool ascending,
                                   std::vector<std::uint8_t>& out) {
     const std::size_t start = out.size();
-    out.push_back(ascending ? kAscValue : kDescValue);
     text = IndexedPart(text);
+    out.reserve(start + 4 * text.size() + 8);
+    out.push_back(ascending ? kAscValue : kDescValue);
     const bool jet3 = order == TextSortOrder::Jet3General;
     if (!(jet3 ? AppendJet3(text, out) : AppendGeneral(order, text, out))) {
         out.resize(start);

@@ -63,10 +63,14 @@ Published Parse(const std::string& line) {
 }
 
 std::vector<std::uint8_t> InlineOf(const CharCode& c) {
-    return {c.inlineBytes.begin(), c.inlineBytes.begin() + c.inlineLength};
+    std::vector<std::uint8_t> out;
+    for (std::size_t i = 0; i < c.inlineLength; ++i) out.push_back(c.InlineByte(i));
+    return out;
 }
 std::vector<std::uint8_t> ExtraOf(const CharCode& c) {
-    return {c.extraBytes.begin(), c.extraBytes.begin() + c.extraLength};
+    std::vector<std::uint8_t> out;
+    for (std::size_t i = 0; i < c.extraLength; ++i) out.push_back(c.ExtraByte(i));
+    return out;
 }
 
 // "" when code is what line says, else what differs.
