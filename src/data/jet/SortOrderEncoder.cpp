@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
-#include "data/values/Utf16.h"
 #include "data/jet/PageFile.h"
 #include "data/jet/SortCodes.h"
+#include "data/values/Utf16.h"
 
 namespace feldwerk::data::jet {
 
