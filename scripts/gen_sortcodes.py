@@ -8,8 +8,8 @@ reads with one look-up per character.
 The facts come from the code tables published with the test and resource data
 of a public Java library for Access files (Apache License 2.0), kept in
 ../shared/data/access/sortcodes/. Two facts of that data are contradicted by
-the index entries Access itself wrote (../shared/data/access/); the files win,
-see JET3_CORRECTIONS. The build never runs this script.
+the index entries Access itself wrote (../shared/data/access/); the files win
+(see jet3_order). The build never runs this script.
 
     gen_sortcodes.py [OUTPUT]           write the table (default: the source tree's)
     gen_sortcodes.py --check [FILE]     exit 1 when FILE differs from what the

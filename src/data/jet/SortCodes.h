@@ -19,7 +19,7 @@ struct CharCode {
         Modifier,       // no inline bytes; byte is added to the last extra byte
         KanaSmall,      // inline and extra bytes, and the kana flag 2
         Kana,           // inline and extra bytes, and the kana flag 3
-        Significant,    // Jet 3: inline bytes of byte letters that may carry accents
+        Significant,    // Jet 3: inline bytes of `byte` letters that may carry an accent
         Surrogate,      // half of a pair: its codes are computed from the unit
         Refused,        // a character the order has no key for
     };
@@ -30,6 +30,7 @@ struct CharCode {
     std::uint32_t extra = 0;  // the extra bytes as a big-endian number
     std::uint64_t inlineCode = 0;  // the inline bytes as a big-endian number
 
+    // Byte i of the inline and of the extra bytes, i below their length.
     std::uint8_t InlineByte(std::size_t i) const noexcept {
         return static_cast<std::uint8_t>(inlineCode >> (8 * (inlineLength - 1 - i)));
     }
