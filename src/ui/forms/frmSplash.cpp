@@ -5,6 +5,7 @@
 #include "app/LogonName.h"
 #include "app/MessageStyle.h"
 #include "app/OdbcSetup.h"
+#include "app/PlatformName.h"
 #include "app/ProgramExit.h"
 #include "app/ProgramFolder.h"
 
@@ -19,7 +20,8 @@ frmSplash::frmSplash(app::AppContext& context, data::Session& session, StartupSe
       commandLine_(std::move(commandLine)) {
     KEMO_Logo.SetPicture("logo");
     Label1.SetCaption("Programmname:");
-    lblPlatform.SetCaption("Plattform: Windows 95/98/Me/XP/2000");
+    // The system it runs on, not the one the window was first drawn for.
+    lblPlatform.SetCaption("Plattform: " + app::PlatformName());
     Label2.SetCaption("Mdac Version");
     Text1.SetLocked(true);
     Command1.SetCaption("Weiter");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/PlatformName.h"
+
 #include "FakeRegistry.h"
 #include "ScriptedDialogs.h"
 #include "app/ProgramExit.h"
@@ -61,11 +63,12 @@ TEST_F(frmSplashTest, InteractiveStartFillsTheWindowAndWaits) {
     frmSplash splash(context, session, Services(), main, "");
     EXPECT_EQ(Start(splash), -1);
 
+    const std::string platform = "Plattform: " + app::PlatformName();
     const std::pair<const Label*, const char*> labels[] = {
         {&splash.Label1, "Programmname:"},
         {&splash.lblProductName, "KEMO-Feldwerk"},
         {&splash.lblVersion, "Version: 1.2.3"},
-        {&splash.lblPlatform, "Plattform: Windows 95/98/Me/XP/2000"},
+        {&splash.lblPlatform, platform.c_str()},
         {&splash.Label2, "MDAC-Version: 2.8"},
     };
     for (const auto& [label, caption] : labels) EXPECT_EQ(label->Caption(), caption);

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 
 #include "FakeRegistry.h"
+#include "app/PlatformName.h"
 #include "QtTestApp.h"
 #include "ScriptedDialogs.h"
 #include "ui/qt/MainView.h"
@@ -46,9 +47,10 @@ TEST_F(SplashViewTest, ShowsTheTextsOfTheStartUpWindow) {
     EXPECT_FALSE(view.isVisible()) << "hidden until the model is shown";
     splash.Show();
     EXPECT_TRUE(view.isVisible());
+    const std::string platform = "Plattform: " + app::PlatformName();
     const std::pair<const char*, const char*> labels[] = {
         {"Label1", "Programmname:"},      {"lblProductName", "KEMO-Feldwerk"},
-        {"lblVersion", "Version: 4.5.6"}, {"lblPlatform", "Plattform: Windows 95/98/Me/XP/2000"},
+        {"lblVersion", "Version: 4.5.6"}, {"lblPlatform", platform.c_str()},
         {"Label2", "MDAC-Version: 2.8"},
     };
     for (const auto& [name, text] : labels) {
