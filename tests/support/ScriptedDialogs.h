@@ -37,13 +37,17 @@ class ScriptedDialogs : public app::Dialogs {
     std::vector<int> pointers;
     // Runs inside DoEvents, as a click that waited for its turn would.
     std::function<void()> onDoEvents;
+    // Runs for every message while it is shown, with its call.
+    std::function<void(const Call&)> onMessage;
 
     int MsgBox(std::string_view prompt, int style, std::string_view title) override {
         calls.push_back({Kind::Message, std::string(prompt), style, std::string(title)});
+        if (onMessage) onMessage(calls.back());
         return NextAnswer(style);
     }
     int MsgBoxAt(std::string_view prompt, int style, std::string_view title, int, int) override {
         calls.push_back({Kind::PositionedMessage, std::string(prompt), style, std::string(title)});
+        if (onMessage) onMessage(calls.back());
         return NextAnswer(style);
     }
     std::string InputBox(std::string_view prompt, std::string_view title, bool masked) override {

@@ -71,28 +71,37 @@ void frmVergleich::feldinhalte() {
         return;
     }
     data::SatzzahlZiel(s_, TableName());
+    // A red mark says that a target value differs from the import value
+    // beside it: showing another pair starts without the last pair's marks.
+    bool otherPair = false;
+    auto show = [&otherPair](TextBox& cell, std::string text, int width) {
+        otherPair = otherPair || cell.Text() != text;
+        cell.SetText(std::move(text));
+        SetWidth(cell, width);
+    };
     auto& ziel = s_.rsZiel.GetFields();
     for (std::size_t i = 0; i < ziel.Count() && i < rows_.size(); ++i) {
         TextBox& cell = Row(i).fldFeld;
         if (s_.Zielanzahl == 0) {
-            cell.SetText("  ");
-            SetWidth(cell, 560);
+            show(cell, "  ", 560);
             continue;
         }
         const std::string text = s_.rsZiel.Eof() ? "  " : CellText(ziel.Item(i).GetValue());
-        cell.SetText(text);
-        SetWidth(cell, compare::ValueCellWidth(text, BreiteFeld));
+        show(cell, text, compare::ValueCellWidth(text, BreiteFeld));
     }
     auto& import = s_.rsImport.GetFields();
     for (std::size_t i = 0; i < import.Count() && i < rows_.size(); ++i) {
         TextBox& cell = Row(i).fldFeld2;
         const std::string text = CellText(import.Item(i).GetValue());
-        cell.SetText(text);
-        SetWidth(cell, compare::ValueCellWidth(text, BreiteFeld2));
+        show(cell, text, compare::ValueCellWidth(text, BreiteFeld2));
     }
+    if (otherPair) WhiteTargetCells();
 }
 
 void frmVergleich::Abweichungspruefung() {
+    // Every check starts unmarked, so that no mark of another pair survives a
+    // field this check skips (excluded, binary of equal size, no target).
+    WhiteTargetCells();
     if (s_.Zielanzahl > 0) {
         auto& ziel = s_.rsZiel.GetFields();
         auto& import = s_.rsImport.GetFields();
@@ -118,10 +127,7 @@ void frmVergleich::Abweichungspruefung() {
             const data::Value& value =
                 importWerte && i < importWerte->size() ? (*importWerte)[i] : importFeld.ValueRef();
             // The values just read, with the sizes the fields' ActualSize gives them.
-            if (!compare::FieldPairDiffers(type, target, importFeld.Type(), value)) {
-                if (type != data::adtype::kLongVarBinary) row.fldFeld.SetBackColor(colour::kWhite);
-                continue;
-            }
+            if (!compare::FieldPairDiffers(type, target, importFeld.Type(), value)) continue;
             if (Berichtslauf == 0) {
                 Abweichung = 1;
                 row.fldFeld.SetBackColor(colour::kRed);

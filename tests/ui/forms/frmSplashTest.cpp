@@ -65,10 +65,8 @@ TEST_F(frmSplashTest, InteractiveStartFillsTheWindowAndWaits) {
 
     const std::string platform = "Plattform: " + app::PlatformName();
     const std::pair<const Label*, const char*> labels[] = {
-        {&splash.Label1, "Programmname:"},
-        {&splash.lblProductName, "KEMO-Feldwerk"},
-        {&splash.lblVersion, "Version: 1.2.3"},
-        {&splash.lblPlatform, platform.c_str()},
+        {&splash.Label1, "Programmname:"},      {&splash.lblProductName, "KEMO-Feldwerk"},
+        {&splash.lblVersion, "Version: 1.2.3"}, {&splash.lblPlatform, platform.c_str()},
         {&splash.Label2, "MDAC-Version: 2.8"},
     };
     for (const auto& [label, caption] : labels) EXPECT_EQ(label->Caption(), caption);

@@ -511,6 +511,67 @@ TEST_F(frmVergleichTest, DifferenceCheckMarksAsksAndReports) {
     EXPECT_EQ(form.Weiter, 1);
 }
 
+// A red mark belongs to the pair it was found in: no later pair, shown or
+// checked, starts with it; the same pair shown again keeps it.
+TEST_F(frmVergleichTest, RedMarksDoNotCarryOverToAnotherRecordPair) {
+    // Record 1: Name differs in case, Bild in size. Record 2: only Menge
+    // differs, Bild is equal. Record 3 has no target record.
+    const std::string table =
+        "CREATE TABLE T (Nr INTEGER PRIMARY KEY, Name TEXT, Menge INTEGER, Bild BLOB);";
+    Build(table + "INSERT INTO T VALUES (1, 'abc', 5, x'01'), (2, 'Meier', 7, x'02');",
+          table +
+              "INSERT INTO T VALUES (1, 'ABC', 5, x'0102'), (2, 'Meier', 120, x'03'),"
+              " (3, 'neu', 3, NULL);");
+    constexpr std::size_t name = 1, menge = 2, bild = 3;
+    auto& form = Make();
+    form.Show();
+    // Each message's moment: the red cells then.
+    std::vector<std::pair<std::string, std::vector<std::size_t>>> seen;
+    dialogs.onMessage = [&](const ScriptedDialogs::Call& call) {
+        std::vector<std::size_t> red;
+        for (std::size_t i = 0; i < form.RowCount(); ++i) {
+            if (form.Row(i).fldFeld.BackColor() == colour::kRed) red.push_back(i);
+        }
+        seen.emplace_back(call.text.substr(0, 12), red);
+    };
+    dialogs.answers = {app::kAnswerNo, app::kAnswerNo, app::kAnswerNo, app::kAnswerOk};
+    form.Vergleich_Start.Press(ClickableControl::Origin::Person);
+    using Red = std::vector<std::size_t>;
+    const std::vector<std::pair<std::string, Red>> expected = {
+        {"abweichende ", Red{name, bild}},  // record 1
+        {"abweichende ", Red{menge}},       // record 2: the equal binary field is white
+        {"Kein passend", Red{}},            // record 3: empty target cells, none red
+        {"Ende der Dat", Red{}},
+    };
+    EXPECT_EQ(seen, expected);
+
+    // A target record reached through the number box is shown unmarked.
+    dialogs.onMessage = nullptr;
+    form.Command5.Press();
+    form.Text2.SetText("1");
+    session.Zielanzahl = 1;
+    dialogs.answers = {app::kAnswerNo};
+    form.Abweichungspruefung();
+    ASSERT_EQ(form.Row(name).fldFeld.BackColor(), colour::kRed);
+    form.Command5.Press();  // the whole target table, record 1 shown
+    form.Text1.SetText("2");
+    for (std::size_t i = 0; i < form.RowCount(); ++i) {
+        EXPECT_NE(form.Row(i).fldFeld.BackColor(), colour::kRed) << i;
+    }
+}
+
+TEST_F(frmVergleichTest, CancelKeepsTheMarksOfThePairItWasAskedFor) {
+    BuildUsual();
+    auto& form = Make();
+    form.Show();
+    dialogs.answers = {app::kAnswerCancel};
+    form.Vergleich_Start.Press(ClickableControl::Origin::Person);
+    ASSERT_EQ(form.LastRunOutcome(), RunOutcome::Stopped);
+    EXPECT_EQ(form.Text2.Text(), "1");
+    EXPECT_EQ(form.Row(kName).fldFeld.BackColor(), colour::kRed);
+    EXPECT_NE(form.Row(kMenge).fldFeld.BackColor(), colour::kRed);
+}
+
 TEST_F(frmVergleichTest, ReportRunWritesLinesInsteadOfMarking) {
     Build(
         "CREATE TABLE T (Nr INTEGER PRIMARY KEY, a TEXT, b TEXT, c BLOB, d TEXT);"

@@ -7,9 +7,9 @@
 #include <QMouseEvent>
 
 #include "FakeRegistry.h"
-#include "app/PlatformName.h"
 #include "QtTestApp.h"
 #include "ScriptedDialogs.h"
+#include "app/PlatformName.h"
 #include "ui/qt/MainView.h"
 
 namespace feldwerk::qtview {
