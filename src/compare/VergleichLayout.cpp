@@ -1,5 +1,6 @@
 #include "compare/VergleichLayout.h"
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 
@@ -30,17 +31,26 @@ int RowTop(const VergleichDesign& design, int row) {
     return design.rowTop + row * (design.rowHeight + 30);
 }
 
-VergleichLayout ComputeLayout(int screenWidth, int screenHeight, const VergleichDesign& d) {
+VergleichLayout ComputeLayout(int windowWidth, int windowHeight, const VergleichDesign& d,
+                              int longestName) {
     VergleichLayout l;
-    l.window = {0, 0, screenWidth, screenHeight};
+    l.window = {0, 0, windowWidth, windowHeight};
     l.frame.left = 0;
-    l.frame.width = screenWidth - 2 * d.vscrollWidth;
-    l.frame.height = Nearest(screenHeight * 0.78);
+    l.frame.width = windowWidth - 2 * d.vscrollWidth;
+    l.frame.height = Nearest(windowHeight * 0.78);
 
     const double u = l.frame.width - d.bezDesignLeft;
     l.breiteBez = HalfEven(u / 100 * 15);
     l.breiteFeld = HalfEven(u / 100 * 40);
     l.breiteFeld2 = HalfEven(u / 100 * 40);
+    // Names that tell the rows apart: the value columns keep their share of
+    // the rest.
+    const int wanted = std::min(longestName, windowWidth / 3);
+    if (wanted > l.breiteBez) {
+        l.breiteBez = wanted;
+        l.breiteFeld = std::max(0, HalfEven((u - wanted) / 85 * 40));
+        l.breiteFeld2 = l.breiteFeld;
+    }
 
     const int margin = Nearest(l.frame.width * 0.01);
     const int top = d.rowTop;
@@ -72,6 +82,13 @@ VergleichLayout ComputeLayout(int screenWidth, int screenHeight, const Vergleich
     l.abbruch = {l.label2Import.Right() + 50, buttonsTop, d.abbruch.width, d.abbruch.height};
     l.vergleichStart = {l.label2Import.Right() + d.abbruch.width + 100, buttonsTop,
                         d.vergleichStart.width, d.vergleichStart.height};
+    const int overflow = l.vergleichStart.Right() - windowWidth;
+    if (overflow > 0) {
+        l.abbruch.left -= overflow;
+        l.vergleichStart.left -= overflow;
+    }
+    l.progress = {l.abbruch.left, l.vergleichStart.Bottom() + 50,
+                  l.vergleichStart.Right() - l.abbruch.left, d.progressHeight};
     l.transfer = {l.label2Ziel.Right() + 50, 0, d.transfer.width, d.transfer.height};
 
     const int boxWidth = l.text2.left - l.text1.left - 200;
@@ -91,6 +108,23 @@ VergleichLayout ComputeLayout(int screenWidth, int screenHeight, const Vergleich
     l.vscroll = {l.frame.width, l.frame.top, d.vscrollWidth, l.frame.height};
     l.largeChange = l.frame.height / (d.rowHeight + 30) - 1;
     return l;
+}
+
+Rect MinimumWindow(const VergleichDesign& d) {
+    // Every control inside: the import caption's right end and the frame's
+    // bottom, found by widening and heightening until they fit.
+    const auto fits = [&d](int width, int height) {
+        const VergleichLayout l = ComputeLayout(width, height, d);
+        return l.label2Import.Right() <= width && l.feld2.Right() <= l.frame.width &&
+               l.command6.width > 0 && l.abbruch.left >= l.label2Import.left &&
+               l.frame.Bottom() <= height && l.label4.Bottom() <= l.frame.top &&
+               l.progress.Bottom() <= l.frame.top;
+    };
+    int width = 1500;
+    while (!fits(width, 1 << 16) && width < (1 << 16)) width += 15;
+    int height = 1500;
+    while (!fits(width, height) && height < (1 << 16)) height += 15;
+    return {0, 0, width, height};
 }
 
 }  // namespace feldwerk::compare

@@ -1,6 +1,7 @@
 // The layout arithmetic of the comparison window, in twips: the window covers
-// the screen, the field-row frame takes 78 % of its height, and the columns
-// share the frame's width. The view converts twips to pixels.
+// the screen (or the size a person gave it), the field-row frame takes 78 % of
+// its height, and the columns share the frame's width. The view converts
+// twips to pixels.
 #pragma once
 
 namespace feldwerk::compare {
@@ -34,6 +35,7 @@ struct VergleichDesign {
     Rect checkBox{0, 0, 255, 255};  // fldAuto and fldanfuegen
     Rect label3{0, 0, 1900, 255};
     Rect label4{0, 0, 2400, 255};
+    int progressHeight = 225;  // the run's progress bar below the start button
 };
 
 struct VergleichLayout {
@@ -47,13 +49,21 @@ struct VergleichLayout {
     Rect abbruch, vergleichStart, transfer;
     Rect zieldatenbank, importdatenbank;
     Rect label1, fldAuto, label3, fldanfuegen, label4;
+    Rect progress;
     int largeChange = 0;  // rows that fit into the frame, less one
 };
 
-// The layout for a screen of the given size in twips. Fractions are rounded
-// to the nearest twip, halves to even.
-VergleichLayout ComputeLayout(int screenWidth, int screenHeight,
-                              const VergleichDesign& design = {});
+// The layout for a window of the given size in twips. Fractions are rounded
+// to the nearest twip, halves to even. longestName is the width the longest
+// field name needs: the name column widens to it, up to a third of the
+// window, and the value columns share what is left. Where the window is too
+// narrow for the stop and start buttons right of the import caption, they
+// keep their row and end at the window's right edge.
+VergleichLayout ComputeLayout(int windowWidth, int windowHeight, const VergleichDesign& design = {},
+                              int longestName = 0);
+
+// The smallest window, in twips, whose layout keeps every control inside it.
+Rect MinimumWindow(const VergleichDesign& design = {});
 
 // Top of field row i inside the frame: rows are rowHeight high and 30 apart.
 int RowTop(const VergleichDesign& design, int row);

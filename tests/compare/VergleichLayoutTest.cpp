@@ -48,6 +48,7 @@ TEST(VergleichLayoutTest, LaysTheWindowOutOnA1024By768Screen) {
         {"Label3", l.label3, {50, 730, 1900, 255}},
         {"fldanfuegen", l.fldanfuegen, {1715, 1035, 255, 255}},
         {"Label4", l.label4, {50, 1390, 2400, 255}},
+        {"RunProgress", l.progress, {12009, 1490, 3080, 225}},
     };
     for (const auto& r : rects) {
         EXPECT_EQ(r.actual, r.expected) << r.name;
@@ -72,6 +73,61 @@ TEST(VergleichLayoutTest, FramePagesOneRowLessThanItHolds) {
         EXPECT_EQ(l.frame.height, c.frameHeight) << c.screenHeight;
         EXPECT_EQ(l.largeChange, c.largeChange) << c.screenHeight;
     }
+}
+
+TEST(VergleichLayoutTest, LongNamesWidenTheNameColumnUpToAThirdOfTheWindow) {
+    const struct {
+        int longestName;
+        int breiteBez;
+        int breiteFeld;  // 40 / 85 of what the name column leaves of 13170
+    } cases[] = {
+        {0, 1975, 5268},     // the share of 15 %
+        {1975, 1975, 5268},  // no wider than the share
+        {3000, 3000, 4786},  // (13170 - 3000) / 85 * 40 = 4785.88
+        {5120, 5120, 3788},  // a third of 15360
+        {9000, 5120, 3788},  // cut to the third; the view elides the rest
+    };
+    for (const auto& c : cases) {
+        const VergleichLayout l = ComputeLayout(15360, 11520, {}, c.longestName);
+        EXPECT_EQ(l.breiteBez, c.breiteBez) << c.longestName;
+        EXPECT_EQ(l.breiteFeld, c.breiteFeld) << c.longestName;
+        EXPECT_EQ(l.breiteFeld2, c.breiteFeld) << c.longestName;
+        EXPECT_EQ(l.bez.width, c.breiteBez) << c.longestName;
+        EXPECT_EQ(l.schalter2.left, l.bez.Right() + 50) << c.longestName;
+        EXPECT_LE(l.feld2.Right(), l.frame.width) << c.longestName;
+    }
+}
+
+TEST(VergleichLayoutTest, NarrowWindowsKeepTheButtonsInside) {
+    // 12000 twips: right of the import caption the buttons would end at 13174.
+    const VergleichLayout l = ComputeLayout(12000, 9000);
+    EXPECT_EQ(l.vergleichStart.Right(), 12000);
+    EXPECT_EQ(l.abbruch.Right() + 50, l.vergleichStart.left);
+    EXPECT_EQ(l.abbruch.top, 1065);
+    EXPECT_GE(l.abbruch.left, l.importdatenbank.left);
+    EXPECT_EQ(l.progress.left, l.abbruch.left);
+    EXPECT_EQ(l.progress.Right(), 12000);
+    EXPECT_LE(l.progress.Bottom(), l.frame.top);
+}
+
+TEST(VergleichLayoutTest, TheMinimumWindowIsTheSmallestThatHoldsEverything) {
+    // Every control inside the window and the frame below the controls above it.
+    const auto holds = [](int width, int height, const VergleichDesign& d) {
+        const VergleichLayout l = ComputeLayout(width, height, d);
+        return l.label2Import.Right() <= width && l.vergleichStart.Right() <= width &&
+               l.feld2.Right() <= l.frame.width && l.command6.width > 0 &&
+               l.abbruch.left >= l.importdatenbank.left && l.frame.Bottom() <= height &&
+               l.progress.Bottom() <= l.frame.top && l.label4.Bottom() <= l.frame.top;
+    };
+    VergleichDesign wide;
+    wide.vergleichStart.width = 2600;  // a caption that needs more room
+    for (const VergleichDesign& d : {VergleichDesign{}, wide}) {
+        const Rect m = MinimumWindow(d);
+        EXPECT_TRUE(holds(m.width, m.height, d));
+        EXPECT_FALSE(holds(m.width - 15, m.height, d));
+        EXPECT_FALSE(holds(m.width, m.height - 15, d));
+    }
+    EXPECT_GT(MinimumWindow(wide).width, MinimumWindow({}).width);
 }
 
 TEST(VergleichLayoutTest, RowsAreOneStepApart) {
