@@ -1,5 +1,7 @@
 #include "ui/forms/frmVergleich.h"
 
+#include <algorithm>
+
 #include "ui/forms/ControlGeometry.h"
 
 #include "app/MessageStyle.h"
@@ -27,7 +29,10 @@ std::string CellText(const data::Value& v) {
 }  // namespace
 
 frmVergleich::frmVergleich(VergleichInputs inputs)
-    : inputs_(std::move(inputs)), s_(inputs_.session) {
+    : inputs_(std::move(inputs)),
+      s_(inputs_.session),
+      windowWidth_(inputs_.screenWidth),
+      windowHeight_(inputs_.screenHeight) {
     Frame1.SetCaption("Vergleich Datenbank / Compare Database");
     LabelScrollmodus.SetCaption("Scrollmodus aktiv / Scrolling is aktiv");
     LabelScrollmodus.SetVisible(false);
@@ -125,6 +130,16 @@ void frmVergleich::Unload() {
     Form_Unload();
 }
 
+void frmVergleich::Form_Resize(int width, int height) {
+    if (width == windowWidth_ && height == windowHeight_) return;
+    windowWidth_ = width;
+    windowHeight_ = height;
+    if (!Loaded()) return;
+    PlaceControls();
+    for (auto& row : rows_) PlaceRow(*row);
+    VScroll1.SetLargeChange(layout.largeChange);
+}
+
 void frmVergleich::ReportDataError(const data::DataError& error) {
     inputs_.dialogs.MsgBox("Fehler # " + std::to_string(error.Number()) + " wurde ausgelöst von " +
                                error.Source() + "\r" + error.Description(),
@@ -168,6 +183,13 @@ void frmVergleich::Form_Load() {
     auto& ziel = s_.rsZiel.GetFields();
     for (std::int32_t i = 0; i < Feldanzahl; ++i) {
         if (ziel.Item(i).Attributes() == kAutoNumber) s_.Autowertfeld = ziel.Item(i).Name();
+    }
+    longestName_ = 0;
+    if (NameWidth) {
+        for (std::int32_t i = 0; i < Feldanzahl; ++i) {
+            longestName_ = std::max(longestName_, NameWidth(ziel.Item(i).Name()));
+        }
+        PlaceControls();
     }
 
     data::SatzzahlImport(s_, TableName());
@@ -220,7 +242,27 @@ void frmVergleich::DiscardRows() {
 }
 
 void frmVergleich::ApplyLayout() {
-    layout = compare::ComputeLayout(inputs_.screenWidth, inputs_.screenHeight, design);
+    PlaceControls();
+    cmdTransfer.SetVisible(false);
+    fldZieldatenbank.SetText(s_.rsZiel.ActiveConnection()
+                                 ? s_.rsZiel.ActiveConnection()->DefaultDatabase()
+                                 : std::string());
+    const char* all = "alles anzeigen / show all";
+    Command5.SetCaption(all);
+    Command6.SetCaption(all);
+    Command5.SetToolTipText(
+        "Für alle Sätze der Zieldatenbank die Anzeige ermöglichen / Show all entrees of the "
+        "target database");
+    Command6.SetToolTipText(
+        "Für alle Sätze der Importdatenbank die Anzeige ermöglichen / Show all entrees of the "
+        "import database");
+    fldImportdatenbank.SetText(s_.rsImport.ActiveConnection()
+                                   ? s_.rsImport.ActiveConnection()->DefaultDatabase()
+                                   : std::string());
+}
+
+void frmVergleich::PlaceControls() {
+    layout = compare::ComputeLayout(windowWidth_, windowHeight_, design, longestName_);
     const auto& l = layout;
     BreiteBez = l.breiteBez;
     BreiteFeld = l.breiteFeld;
@@ -239,35 +281,36 @@ void frmVergleich::ApplyLayout() {
     Place(Abbruchschalter, l.abbruch);
     Place(Vergleich_Start, l.vergleichStart);
     Place(cmdTransfer, l.transfer);
-    cmdTransfer.SetVisible(false);
     Place(fldZieldatenbank, l.zieldatenbank);
-    fldZieldatenbank.SetText(s_.rsZiel.ActiveConnection()
-                                 ? s_.rsZiel.ActiveConnection()->DefaultDatabase()
-                                 : std::string());
-    const char* all = "alles anzeigen / show all";
-    Command5.SetCaption(all);
-    Command6.SetCaption(all);
-    Command5.SetToolTipText(
-        "Für alle Sätze der Zieldatenbank die Anzeige ermöglichen / Show all entrees of the "
-        "target database");
-    Command6.SetToolTipText(
-        "Für alle Sätze der Importdatenbank die Anzeige ermöglichen / Show all entrees of the "
-        "import database");
     Place(fldImportdatenbank, l.importdatenbank);
-    fldImportdatenbank.SetText(s_.rsImport.ActiveConnection()
-                                   ? s_.rsImport.ActiveConnection()->DefaultDatabase()
-                                   : std::string());
     Place(Label1, l.label1);
     Place(fldAuto, l.fldAuto);
     Place(Label3, l.label3);
     Place(fldanfuegen, l.fldanfuegen);
     Place(Label4, l.label4);
-    Place(RunProgress, {l.label4.left, l.label4.Bottom() + 50, l.label4.width, l.label4.height});
+    Place(RunProgress, l.progress);
     Place(VScroll1, l.vscroll);
     Place(LabelScrollmodus,
           {l.attrib.left, l.attrib.top, l.feld2.Right() - l.attrib.left, design.rowHeight});
     Place(fldAutomatikmodus, {l.feld.left, design.rowTop - design.rowHeight - 30,
                               l.feld2.Right() - l.feld.left, design.rowHeight});
+}
+
+void frmVergleich::PlaceRow(FieldRow& row) {
+    // The tops are the scrolling's; the value cells keep the width of their text.
+    const auto& l = layout;
+    const auto at = [](Control& c, const compare::Rect& r) {
+        c.Move(r.left, c.Top(), r.width, r.height);
+    };
+    at(row.fldAttrib, l.attrib);
+    at(row.fldType, l.type);
+    at(row.fldSchalter, l.schalter);
+    at(row.fldBez, l.bez);
+    at(row.fldSchalter2, l.schalter2);
+    row.fldFeld.Move(l.feld.left, row.fldFeld.Top(),
+                     compare::ValueCellWidth(row.fldFeld.Text(), BreiteFeld), l.feld.height);
+    row.fldFeld2.Move(l.feld2.left, row.fldFeld2.Top(),
+                      compare::ValueCellWidth(row.fldFeld2.Text(), BreiteFeld2), l.feld2.height);
 }
 
 void frmVergleich::CreateRow(int i) {

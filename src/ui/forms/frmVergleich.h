@@ -105,6 +105,10 @@ class frmVergleich : public Form {
     void Activate();
     // Form_Unload: closes the three record sets and shows the table window.
     void Unload();
+    // Form_Resize: the window's inner size in twips. Lays the window out
+    // again for it (frame, columns, rows, LargeChange); before the load, the
+    // size the load lays out for instead of the screen.
+    void Form_Resize(int width, int height);
 
     // The message of a data-layer error that reached a handler of this
     // window: number, source and description, OK only, title "Fehler".
@@ -186,6 +190,9 @@ class frmVergleich : public Form {
     // Set by a view: runs just before the field rows are destroyed (each load
     // builds them anew), so that it lets go of everything it holds of them.
     std::function<void()> RowsDiscarded;
+    // Set by a view: the width in twips a field name needs in the name
+    // column; empty keeps the column at its share of the frame.
+    std::function<int(std::string_view)> NameWidth;
 
     // Controls outside the rows.
     Frame Frame1{"Frame1"};
@@ -256,6 +263,9 @@ class frmVergleich : public Form {
     void ReadFehlsatz();
     void DiscardRows();
     void ApplyLayout();
+    // Moves every control to the current layout; texts stay.
+    void PlaceControls();
+    void PlaceRow(FieldRow& row);
     void CreateRow(int i);
     void FillRow(int i);
     void Presets();
@@ -299,6 +309,9 @@ class frmVergleich : public Form {
     VergleichInputs inputs_;
     data::Session& s_;
     std::vector<std::unique_ptr<FieldRow>> rows_;
+    int windowWidth_;  // twips the layout is for
+    int windowHeight_;
+    int longestName_ = 0;
     int backColor_ = colour::kLightCyan;
     RunOutcome outcome_ = RunOutcome::NotRun;
     std::optional<KeyFinding> keyFinding_;

@@ -5,6 +5,7 @@
 #include "StandIns.h"
 #include "VergleichFixture.h"
 #include "app/ProgramExit.h"
+#include "compare/VergleichLayout.h"
 
 namespace feldwerk::forms {
 namespace {
@@ -108,6 +109,58 @@ TEST_F(frmVergleichTest, FrameAndPageSizeFollowTheScreen) {
     EXPECT_EQ(form.VScroll1.Min(), 1);
     EXPECT_EQ(form.VScroll1.Max(), 6);
     EXPECT_EQ(form.BreiteFeld, 5268);
+}
+
+TEST_F(frmVergleichTest, AResizedWindowIsLaidOutAgainAndKeepsTheScrolling) {
+    BuildUsual();
+    auto& form = Make(11520);
+    form.Show();
+    form.VScroll1.SetValue(3);
+    const int top4 = form.Row(4).fldBez.Top();
+    const struct { int width, height; } sizes[] = {{12000, 9000}, {28800, 18000}, {15360, 11520}};
+    for (const auto& size : sizes) {
+        form.Form_Resize(size.width, size.height);
+        const auto expected = compare::ComputeLayout(size.width, size.height, form.design);
+        EXPECT_EQ(form.Frame1.Height(), expected.frame.height) << size.width;
+        EXPECT_EQ(form.VScroll1.LargeChange(), expected.largeChange) << size.width;
+        EXPECT_EQ(form.VScroll1.Height(), expected.frame.height) << size.width;
+        EXPECT_EQ(form.Vergleich_Start.Left(), expected.vergleichStart.left) << size.width;
+        EXPECT_EQ(form.BreiteFeld2, expected.breiteFeld2) << size.width;
+        for (std::size_t i = 0; i < form.RowCount(); ++i) {
+            EXPECT_EQ(form.Row(i).fldFeld2.Left(), expected.feld2.left) << i;
+            EXPECT_LE(form.Row(i).fldFeld2.Width(), form.BreiteFeld2) << i;
+        }
+        // The scrolling stays as it was: row 4 right below the notice.
+        EXPECT_EQ(form.VScroll1.Value(), 3);
+        EXPECT_EQ(form.Row(4).fldBez.Top(), top4);
+        EXPECT_FALSE(form.Row(1).fldBez.Visible());
+    }
+    // The cells keep the width of their text.
+    EXPECT_EQ(form.Row(kName).fldFeld.Width(), 3 * 140);
+}
+
+TEST(frmVergleichNamesTest, TheNameColumnTakesTheLongestName) {
+    // The longest names, "Notiz" and "Menge", at the given twips per character.
+    const struct {
+        int perCharacter;
+        int breiteBez;
+    } cases[] = {{0, 1975}, {200, 1975}, {800, 4000}, {2000, 5120}};
+    for (const auto& c : cases) {
+        VergleichFixture f;
+        f.BuildUsual();
+        auto& form = f.Make(11520);
+        if (c.perCharacter > 0) {
+            form.NameWidth = [&c](std::string_view name) {
+                return static_cast<int>(name.size()) * c.perCharacter;
+            };
+        }
+        form.Load();
+        EXPECT_EQ(form.BreiteBez, c.breiteBez) << c.perCharacter;
+        EXPECT_EQ(form.Row(kName).fldBez.Width(), c.breiteBez) << c.perCharacter;
+        EXPECT_EQ(form.Row(kName).fldSchalter2.Left(),
+                  form.Row(kName).fldBez.Left() + c.breiteBez + 50)
+            << c.perCharacter;
+    }
 }
 
 TEST_F(frmVergleichTest, AnEmptyTargetTableStillOpensTheWindow) {
