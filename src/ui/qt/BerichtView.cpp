@@ -1,6 +1,7 @@
 #include "ui/qt/BerichtView.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QPalette>
 
 namespace feldwerk::qtview {
@@ -25,8 +26,14 @@ BerichtView::BerichtView(forms::frmBericht& model, QtExit& exit, QWidget* parent
     hilfe_->setObjectName("hilfe");
     layout_.setMenuBar(&menu_);
     layout_.addWidget(&label1_);
-    layout_.addWidget(&list1_);
-    resize(760, 480);
+    layout_.addWidget(&list1_, 1);
+    // The header's columns over the columns of the lines below it.
+    list1_.setItemDelegate(&columns_);
+    list1_.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    list1_.setMinimumSize(QFontMetrics(font()).horizontalAdvance(QString(60, 'x')),
+                          8 * QFontMetrics(font()).height());
+    resize(QFontMetrics(font()).horizontalAdvance(QString(100, 'x')),
+           30 * QFontMetrics(font()).height());
 
     const auto press = [this](forms::MenuItem& item) {
         exit_.Guard([&item] { item.Press(forms::ClickableControl::Origin::Person); });
@@ -61,7 +68,10 @@ void BerichtView::Sync() {
     const auto& items = model_.List1.Items();
     if (shownItems_ != items) {
         list1_.clear();
-        for (const auto& item : items) list1_.addItem(Q(item));
+        QStringList lines;
+        for (const auto& item : items) lines << Q(item);
+        columns_.SetLines(lines, list1_.font());
+        list1_.addItems(lines);
         shownItems_ = items;
     }
     list1_.setCurrentRow(model_.List1.ListIndex());

@@ -15,6 +15,7 @@
 
 #include "ui/forms/frmBericht.h"
 #include "ui/qt/QtExit.h"
+#include "ui/qt/TabColumnsDelegate.h"
 
 namespace feldwerk::qtview {
 
@@ -46,6 +47,7 @@ class BerichtView : public QDialog {
     QAction* hilfe_ = nullptr;
     QEventLoop* modalLoop_ = nullptr;
     std::vector<std::string> shownItems_;
+    TabColumnsDelegate columns_;
     QLabel label1_{this};
     QListWidget list1_{this};
     QVBoxLayout layout_{this};

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QMenuBar>
+#include <tuple>
 
 #include "ui/qt/ViewHelpers.h"
 
@@ -16,7 +17,7 @@ QColor Colour(int rgb) {
 }  // namespace
 
 MainView::MainView(forms::frmMain& model, QtExit& exit, QWidget* parent)
-    : QMainWindow(parent), model_(model), exit_(exit) {
+    : QMainWindow(parent), model_(model), exit_(exit), scale_(font()) {
     setObjectName("frmMain");
     username_.setObjectName("Username");
     zieldatenbank_.setObjectName("Zieldatenbank");
@@ -40,15 +41,25 @@ MainView::MainView(forms::frmMain& model, QtExit& exit, QWidget* parent)
     palette.setColor(QPalette::Window, Colour(forms::kLightCyan));
     central_.setPalette(palette);
     central_.setAutoFillBackground(true);
-    setFixedSize(9360 / kTwipsPerPixel, 7500 / kTwipsPerPixel + menuBar()->sizeHint().height());
+    // The design's size in this font at least; the lists take what the window grows.
+    std::vector<const forms::Control*> placed;
+    for (forms::Control* c : ModelControls()) placed.push_back(c);
+    const QSize extent = DesignExtent(placed, 240);
+    design_ = QSize(scale_.X(extent.width()), scale_.Y(extent.height()));
+    central_.setMinimumSize(design_);
+    resize(design_.width(), design_.height() + menuBar()->sizeHint().height());
 
-    QMenu* file = menuBar()->addMenu(Q(model_.mnuFile.Caption()));
-    QAction* find = file->addAction(Q(model_.mnuFileFind.Caption()));
+    QString used;
+    QMenu* file = menuBar()->addMenu(WithMnemonic(Q(model_.mnuFile.Caption()), used));
+    QString usedInFile;
+    QAction* find = file->addAction(WithMnemonic(Q(model_.mnuFileFind.Caption()), usedInFile));
     find->setObjectName("mnuFileFind");
     file->addSeparator();
-    QAction* serverZiel = file->addAction(Q(model_.mnuServerZiel.Caption()));
+    QAction* serverZiel =
+        file->addAction(WithMnemonic(Q(model_.mnuServerZiel.Caption()), usedInFile));
     serverZiel->setObjectName("mnuServerZiel");
-    QAction* serverImport = file->addAction(Q(model_.mnuServerImport.Caption()));
+    QAction* serverImport =
+        file->addAction(WithMnemonic(Q(model_.mnuServerImport.Caption()), usedInFile));
     serverImport->setObjectName("mnuServerImport");
     connect(serverZiel, &QAction::triggered, this, [this] {
         Guard([this] { model_.mnuServerZiel.Press(forms::ClickableControl::Origin::Person); });
@@ -56,9 +67,9 @@ MainView::MainView(forms::frmMain& model, QtExit& exit, QWidget* parent)
     connect(serverImport, &QAction::triggered, this, [this] {
         Guard([this] { model_.mnuServerImport.Press(forms::ClickableControl::Origin::Person); });
     });
-    QAction* close = file->addAction(Q(model_.mnuFileClose.Caption()));
+    QAction* close = file->addAction(WithMnemonic(Q(model_.mnuFileClose.Caption()), usedInFile));
     close->setObjectName("mnuFileClose");
-    QAction* help = menuBar()->addAction(Q(model_.hilfe.Caption()));
+    QAction* help = menuBar()->addAction(WithMnemonic(Q(model_.hilfe.Caption()), used));
     connect(find, &QAction::triggered, this, [this] {
         Guard([this] { model_.mnuFileFind.Press(forms::ClickableControl::Origin::Person); });
     });
@@ -80,8 +91,20 @@ MainView::MainView(forms::frmMain& model, QtExit& exit, QWidget* parent)
     Connect({drive2_, dir2_, files2_, importdatenbank_, importSchalter_}, model_.KEMO_Drive2,
             model_.KEMO_Dirlist2, model_.KEMO_Filelist2, model_.KEMO_ImportSchalter);
 
+    // Tab goes down the target half, then down the import half, then to the buttons.
+    QWidget* const order[] = {&drive1_, &dir1_, &zielSchalter_,   &files1_, &zieldatenbank_,
+                              &drive2_, &dir2_, &importSchalter_, &files2_, &importdatenbank_,
+                              &tables_, &ende_};
+    for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+    username_.setFocusPolicy(Qt::NoFocus);
+
     model_.SetObserver([this] { Sync(); });
     for (forms::Control* control : ModelControls()) control->SetObserver([this] { Sync(); });
+    Sync();
+}
+
+void MainView::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
     Sync();
 }
 
@@ -113,9 +136,12 @@ void MainView::Connect(HalfWidgets widgets, forms::DriveListBox& drive, forms::D
                 Qt::QueuedConnection);
         });
     });
-    connect(&widgets.files, &QListWidget::currentRowChanged, this, [this, &files](int row) {
-        if (!syncing_) Guard([&] { files.SetListIndex(row); });
-    });
+    ChooseOnSelection(
+        widgets.files, *this,
+        [this, &files](int row) {
+            if (!syncing_) Guard([&] { files.SetListIndex(row); });
+        },
+        [this, &files] { Guard([&] { files.DoubleClick(); }); });
     connect(&widgets.files, &QListWidget::itemDoubleClicked, this,
             [this, &files] { Guard([&] { files.DoubleClick(); }); });
     connect(&widgets.side, &QRadioButton::toggled, this, [this, &side](bool on) {
@@ -152,40 +178,58 @@ void MainView::Sync() {
     syncing_ = true;
     auto& m = model_;
     setWindowTitle(Q(m.Caption()));
-    const std::pair<QLabel*, forms::Label*> labels[] = {
-        {&label1_, &m.Label1},     {&label2_, &m.Label2},     {&label3_, &m.Label3},
-        {&label2_1_, &m.Label2_1}, {&label2_2_, &m.Label2_2}, {&label7_0_, &m.Label7_0},
-        {&label7_1_, &m.Label7_1}, {&label8_, &m.Label8}};
-    for (auto [widget, label] : labels) {
+    // Each half takes half of what the window grows across; the folder and
+    // file lists share what it grows down, and what lies below them moves.
+    const QSize extra = central_.size() - design_;
+    const Stretch wide{0, 0, 1, 0};
+    const Stretch left{0, 0, 0.5, 0}, right{0.5, 0, 0.5, 0};
+    const Stretch leftDirs{0, 0, 0.5, 0.5}, rightDirs{0.5, 0, 0.5, 0.5};
+    const Stretch leftMiddle{0, 0.5, 0.5, 0}, rightMiddle{0.5, 0.5, 0.5, 0};
+    const Stretch leftFiles{0, 0.5, 0.5, 0.5}, rightFiles{0.5, 0.5, 0.5, 0.5};
+    const Stretch leftBelow{0, 1, 0.5, 0}, rightBelow{0.5, 1, 0.5, 0};
+    const Stretch below{0, 1, 0, 0}, corner{1, 1, 0, 0};
+    const std::tuple<QLabel*, forms::Label*, Stretch> labels[] = {
+        {&label1_, &m.Label1, wide},
+        {&label2_, &m.Label2, left},
+        {&label3_, &m.Label3, right},
+        {&label2_1_, &m.Label2_1, leftMiddle},
+        {&label2_2_, &m.Label2_2, rightMiddle},
+        {&label7_0_, &m.Label7_0, leftBelow},
+        {&label7_1_, &m.Label7_1, rightBelow},
+        {&label8_, &m.Label8, below}};
+    for (auto [widget, label, stretch] : labels) {
         widget->setText(Q(label->Caption()));
-        Place(*widget, *label);
+        PlaceStretched(*widget, *label, scale_, extra, stretch);
     }
     SyncDrives(drive1_, m.KEMO_Drive1);
     SyncDrives(drive2_, m.KEMO_Drive2);
-    Place(drive1_, m.KEMO_Drive1);
-    Place(drive2_, m.KEMO_Drive2);
+    PlaceStretched(drive1_, m.KEMO_Drive1, scale_, extra, left);
+    PlaceStretched(drive2_, m.KEMO_Drive2, scale_, extra, right);
     SyncFolders(dir1_, m.KEMO_Dirlist1);
     SyncFolders(dir2_, m.KEMO_Dirlist2);
-    Place(dir1_, m.KEMO_Dirlist1);
-    Place(dir2_, m.KEMO_Dirlist2);
+    PlaceStretched(dir1_, m.KEMO_Dirlist1, scale_, extra, leftDirs);
+    PlaceStretched(dir2_, m.KEMO_Dirlist2, scale_, extra, rightDirs);
     SyncList(files1_, m.KEMO_Filelist1.Items(), m.KEMO_Filelist1.ListIndex());
     SyncList(files2_, m.KEMO_Filelist2.Items(), m.KEMO_Filelist2.ListIndex());
-    Place(files1_, m.KEMO_Filelist1);
-    Place(files2_, m.KEMO_Filelist2);
+    PlaceStretched(files1_, m.KEMO_Filelist1, scale_, extra, leftFiles);
+    PlaceStretched(files2_, m.KEMO_Filelist2, scale_, extra, rightFiles);
     zieldatenbank_.setText(Q(m.Zieldatenbank.Text()));
     importdatenbank_.setText(Q(m.Importdatenbank.Text()));
-    Place(zieldatenbank_, m.Zieldatenbank);
-    Place(importdatenbank_, m.Importdatenbank);
+    PlaceStretched(zieldatenbank_, m.Zieldatenbank, scale_, extra, leftBelow);
+    PlaceStretched(importdatenbank_, m.Importdatenbank, scale_, extra, rightBelow);
     zielSchalter_.setChecked(m.KEMO_ZielSchalter.Value());
     importSchalter_.setChecked(m.KEMO_ImportSchalter.Value());
-    Place(zielSchalter_, m.KEMO_ZielSchalter);
-    Place(importSchalter_, m.KEMO_ImportSchalter);
+    PlaceStretched(zielSchalter_, m.KEMO_ZielSchalter, scale_, extra, leftMiddle);
+    PlaceStretched(importSchalter_, m.KEMO_ImportSchalter, scale_, extra, rightMiddle);
     username_.setText(Q(m.Username.Text()));
-    Place(username_, m.Username);
-    tables_.setText(Q(m.Tables.Caption()));
-    ende_.setText(Q(m.Ende.Caption()));
-    Place(tables_, m.Tables);
-    Place(ende_, m.Ende);
+    PlaceStretched(username_, m.Username, scale_, extra, below);
+    QString used;
+    tables_.setText(WithMnemonic(Q(m.Tables.Caption()), used));
+    ende_.setText(WithMnemonic(Q(m.Ende.Caption()), used));
+    PlaceStretched(tables_, m.Tables, scale_, extra, corner,
+                   "Öffnet die Datenbanken und zeigt ihre Tabellen / opens the databases and "
+                   "shows their tables");
+    PlaceStretched(ende_, m.Ende, scale_, extra, corner, "Beendet das Programm / ends the program");
     setVisible(m.Visible());
     syncing_ = false;
 }

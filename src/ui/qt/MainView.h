@@ -17,6 +17,7 @@
 
 #include "ui/forms/frmMain.h"
 #include "ui/qt/QtExit.h"
+#include "ui/qt/TwipsScale.h"
 
 namespace feldwerk::qtview {
 
@@ -33,6 +34,7 @@ class MainView : public QMainWindow {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     struct HalfWidgets {
@@ -49,6 +51,8 @@ class MainView : public QMainWindow {
 
     forms::frmMain& model_;
     QtExit& exit_;
+    TwipsScale scale_;
+    QSize design_;  // pixels the controls take as designed
     bool syncing_ = false;
     QWidget central_;
     QLabel label1_{&central_}, label2_{&central_}, label3_{&central_}, label2_1_{&central_},

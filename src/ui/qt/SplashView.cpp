@@ -5,15 +5,9 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include "ui/qt/ViewHelpers.h"
+
 namespace feldwerk::qtview {
-namespace {
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-}  // namespace
-
 QPixmap DrawLogo(int size) {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
@@ -98,7 +92,11 @@ void SplashView::Sync() {
     if (text1_.toPlainText() != Q(model_.Text1.Text())) {
         text1_.setPlainText(Q(model_.Text1.Text()));
     }
-    command1_.setText(Q(model_.Command1.Caption()));
+    QString used;
+    command1_.setText(WithMnemonic(Q(model_.Command1.Caption()), used));
+    command1_.setToolTip(
+        "Schließt dieses Fenster und öffnet das Hauptfenster / closes this window and opens "
+        "the main window");
     setVisible(model_.Visible());
 }
 

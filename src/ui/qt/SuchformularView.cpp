@@ -3,21 +3,21 @@
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QMenuBar>
+#include <tuple>
 
 #include "ui/qt/ViewHelpers.h"
 
 namespace feldwerk::qtview {
 
 forms::TextWidth TextWidthIn(const QFont& font) {
-    return [metrics = QFontMetrics(font)](std::string_view text) {
-        return metrics.horizontalAdvance(
-                   QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))) *
-               kTwipsPerPixel;
+    return [metrics = QFontMetrics(font), scale = TwipsScale(font)](std::string_view text) {
+        return scale.TwipsX(metrics.horizontalAdvance(
+            QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))));
     };
 }
 
 SuchformularView::SuchformularView(forms::frmSuchformular& model, QtExit& exit, QWidget* parent)
-    : QMainWindow(parent), model_(model), exit_(exit) {
+    : QMainWindow(parent), model_(model), exit_(exit), scale_(font()) {
     setObjectName("frmSuchformular");
     dir1_.setObjectName("Dir1");
     drive1_.setObjectName("Drive1");
@@ -33,10 +33,16 @@ SuchformularView::SuchformularView(forms::frmSuchformular& model, QtExit& exit, 
     palette.setColor(QPalette::Window, QColor(128, 255, 255));
     central_.setPalette(palette);
     central_.setAutoFillBackground(true);
-    setFixedSize(9615 / kTwipsPerPixel, 7000 / kTwipsPerPixel + menuBar()->sizeHint().height());
+    std::vector<const forms::Control*> placed;
+    for (forms::Control* c : ModelControls()) placed.push_back(c);
+    const QSize extent = DesignExtent(placed, 120);
+    design_ = QSize(scale_.X(extent.width()), scale_.Y(extent.height()));
+    central_.setMinimumSize(design_);
+    resize(design_.width(), design_.height() + menuBar()->sizeHint().height());
 
     using Origin = forms::ClickableControl::Origin;
-    QAction* help = menuBar()->addAction(Q(model_.hilfe.Caption()));
+    QString used;
+    QAction* help = menuBar()->addAction(WithMnemonic(Q(model_.hilfe.Caption()), used));
     connect(help, &QAction::triggered, this,
             [this] { Guard([this] { model_.hilfe.Press(Origin::Person); }); });
     connect(&suchen_, &QPushButton::clicked, this,
@@ -55,9 +61,12 @@ SuchformularView::SuchformularView(forms::frmSuchformular& model, QtExit& exit, 
                 Qt::QueuedConnection);
         });
     });
-    connect(&filesgefunden_, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!syncing_) Guard([this, row] { model_.Filesgefunden.SetListIndex(row); });
-    });
+    ChooseOnSelection(
+        filesgefunden_, *this,
+        [this](int row) {
+            if (!syncing_) Guard([this, row] { model_.Filesgefunden.SetListIndex(row); });
+        },
+        [this] { Guard([this] { model_.Filesgefunden.DoubleClick(); }); });
     connect(&filesgefunden_, &QListWidget::itemDoubleClicked, this,
             [this] { Guard([this] { model_.Filesgefunden.DoubleClick(); }); });
     connect(&hscroll1_, &QScrollBar::valueChanged, this, [this](int value) {
@@ -80,35 +89,53 @@ std::vector<forms::Control*> SuchformularView::ModelControls() {
             &m.gefunden, &m.Filesgefunden, &m.HScroll1, &m.Suchen, &m.Beenden};
 }
 
+void SuchformularView::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    Sync();
+}
+
 void SuchformularView::Sync() {
     syncing_ = true;
     auto& m = model_;
     setWindowTitle(Q(m.Caption()));
-    for (auto [widget, label] : {std::pair{&text1_, &m.Text1}, std::pair{&label2_, &m.Label2},
-                                 std::pair{&label1_, &m.Label1}}) {
+    // The folder list and the result list share what the window grows down;
+    // the result list and the labels take what it grows across.
+    const QSize extra = central_.size() - design_;
+    const Stretch wide{0, 0, 1, 0}, folders{0, 0, 0, 0.5}, middle{0, 0.5, 0, 0};
+    const Stretch results{0, 0.5, 1, 0.5}, bar{0, 1, 1, 0}, below{0, 1, 0, 0};
+    for (auto [widget, label, stretch] :
+         {std::tuple{&text1_, &m.Text1, wide}, std::tuple{&label2_, &m.Label2, wide},
+          std::tuple{&label1_, &m.Label1, middle}}) {
         widget->setText(Q(label->Caption()));
-        Place(*widget, *label);
+        PlaceStretched(*widget, *label, scale_, extra, stretch);
     }
     SyncDrives(drive1_, m.Drive1);
-    Place(drive1_, m.Drive1);
+    Place(drive1_, m.Drive1, scale_);
     SyncFolders(dir1_, m.Dir1);
-    Place(dir1_, m.Dir1);
+    PlaceStretched(dir1_, m.Dir1, scale_, extra, folders);
     if (gefunden_.text() != Q(m.gefunden.Text())) {
         gefunden_.setText(Q(m.gefunden.Text()));
         gefunden_.repaint();  // the count is redrawn while the walk runs
     }
-    Place(gefunden_, m.gefunden);
+    PlaceStretched(gefunden_, m.gefunden, scale_, extra, middle);
     SyncList(filesgefunden_, m.Filesgefunden.Items(), m.Filesgefunden.ListIndex());
-    Place(filesgefunden_, m.Filesgefunden);
+    PlaceStretched(filesgefunden_, m.Filesgefunden, scale_, extra, results);
     hscroll1_.setRange(m.HScroll1.Min(), m.HScroll1.Max());
     hscroll1_.setSingleStep(m.HScroll1.SmallChange());
     hscroll1_.setPageStep(m.HScroll1.LargeChange());
     hscroll1_.setValue(m.HScroll1.Value());
-    Place(hscroll1_, m.HScroll1);
-    suchen_.setText(Q(m.Suchen.Caption()));
-    beenden_.setText(Q(m.Beenden.Caption()));
-    Place(suchen_, m.Suchen);
-    Place(beenden_, m.Beenden);
+    PlaceStretched(hscroll1_, m.HScroll1, scale_, extra, bar,
+                   "Verschiebt die Ergebnisliste, damit lange Pfade lesbar werden / shifts the "
+                   "result list so that long paths can be read");
+    QString used;
+    suchen_.setText(WithMnemonic(Q(m.Suchen.Caption()), used));
+    beenden_.setText(WithMnemonic(Q(m.Beenden.Caption()), used));
+    PlaceStretched(suchen_, m.Suchen, scale_, extra, below,
+                   "Sucht die Datenbankdateien im gewählten Ordner und darunter / searches the "
+                   "database files in the chosen folder and below it");
+    PlaceStretched(beenden_, m.Beenden, scale_, extra, below,
+                   "Übernimmt die gewählte Datei und kehrt zum Hauptfenster zurück / takes the "
+                   "chosen file and returns to the main window");
     setVisible(m.Visible());
     syncing_ = false;
 }

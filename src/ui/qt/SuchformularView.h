@@ -17,10 +17,11 @@
 
 #include "ui/forms/frmSuchformular.h"
 #include "ui/qt/QtExit.h"
+#include "ui/qt/TwipsScale.h"
 
 namespace feldwerk::qtview {
 
-// The width of a text in twips in the given font (15 twips per pixel).
+// The width of a text in twips in the given font, by the font's own scale.
 forms::TextWidth TextWidthIn(const QFont& font);
 
 class SuchformularView : public QMainWindow {
@@ -34,6 +35,7 @@ class SuchformularView : public QMainWindow {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     void Guard(const std::function<void()>& call) { exit_.Guard(call); }
@@ -41,6 +43,8 @@ class SuchformularView : public QMainWindow {
 
     forms::frmSuchformular& model_;
     QtExit& exit_;
+    TwipsScale scale_;
+    QSize design_;  // pixels the controls take as designed
     bool syncing_ = false;
     QWidget central_;
     QLabel text1_{&central_}, label2_{&central_}, label1_{&central_};

@@ -1,7 +1,9 @@
 #include "ui/qt/TabellenView.h"
 
 #include <QCloseEvent>
+#include <algorithm>
 
+#include "ui/qt/TwipsScale.h"
 #include "ui/qt/ViewHelpers.h"
 
 namespace feldwerk::qtview {
@@ -19,15 +21,33 @@ TabellenView::TabellenView(forms::frmTabellen& model, QtExit& exit, QWidget* par
     setPalette(palette);
     setAutoFillBackground(true);
     QAction* help = menu_.addAction(Q(model_.hilfe.Caption()));
-    grid_.setMenuBar(&menu_);
-    grid_.addWidget(&check1_, 0, 0);
-    grid_.addWidget(&label1_, 0, 1, 1, 2);
-    grid_.addWidget(&list1_, 1, 0, 1, 3);
-    grid_.addWidget(&cmdAuswahl_, 2, 0);
-    grid_.addWidget(&command1_, 2, 1);
-    grid_.addWidget(&command2_, 2, 2);
-    grid_.setRowStretch(1, 1);
-    resize(360, 420);
+    // The switch with its caption beside it at the top, the list below taking
+    // what the window grows, the buttons from the left below it.
+    layout_.setMenuBar(&menu_);
+    auto* switchRow = new QHBoxLayout;  // owned by layout_
+    switchRow->addWidget(&check1_);
+    switchRow->addWidget(&label1_, 1);
+    layout_.addLayout(switchRow);
+    layout_.addWidget(&list1_, 1);
+    auto* buttonRow = new QHBoxLayout;
+    for (QPushButton* b : {&cmdAuswahl_, &command1_, &command2_}) buttonRow->addWidget(b);
+    buttonRow->addStretch(1);
+    layout_.addLayout(buttonRow);
+    label1_.installEventFilter(this);
+    label1_.setBuddy(&check1_);
+    const TwipsScale scale(font());
+    resize(std::max(scale.X(5040), layout_.minimumSize().width()), scale.Y(5400));
+    check1_.setToolTip(
+        "Listet auch die Systemtabellen der Zieldatenbank / lists the target database's "
+        "system tables too");
+    cmdAuswahl_.setToolTip(
+        "Öffnet den Vergleich der gewählten Tabelle / opens the comparison of the chosen table");
+    command1_.setToolTip(
+        "Öffnet beide Datenbanken neu und listet die Tabellen / opens both databases anew and "
+        "lists the tables");
+    command2_.setToolTip(
+        "Schließt die Datenbanken und kehrt zum Hauptfenster zurück / closes the databases and "
+        "returns to the main window");
 
     using Origin = forms::ClickableControl::Origin;
     connect(help, &QAction::triggered, this,
@@ -41,9 +61,12 @@ TabellenView::TabellenView(forms::frmTabellen& model, QtExit& exit, QWidget* par
     connect(&check1_, &QCheckBox::toggled, this, [this](bool on) {
         if (!syncing_) Guard([this, on] { model_.Check1.SetValue(on ? 1 : 0); });
     });
-    connect(&list1_, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!syncing_) Guard([this, row] { model_.List1.SetListIndex(row); });
-    });
+    ChooseOnSelection(
+        list1_, *this,
+        [this](int row) {
+            if (!syncing_) Guard([this, row] { model_.List1.SetListIndex(row); });
+        },
+        [this] { Guard([this] { model_.List1.DoubleClick(); }); });
     connect(&list1_, &QListWidget::itemDoubleClicked, this,
             [this] { Guard([this] { model_.List1.DoubleClick(); }); });
 
@@ -57,6 +80,7 @@ TabellenView::TabellenView(forms::frmTabellen& model, QtExit& exit, QWidget* par
 }
 
 TabellenView::~TabellenView() {
+    label1_.removeEventFilter(this);
     model_.SetObserver(nullptr);
     for (forms::Control* c : std::initializer_list<forms::Control*>{
              &model_.Label1, &model_.Check1, &model_.List1, &model_.cmdAuswahl, &model_.Command1,
@@ -77,6 +101,14 @@ void TabellenView::Sync() {
     command2_.setText(Q(model_.Command2.Caption()));
     setVisible(model_.Visible());
     syncing_ = false;
+}
+
+bool TabellenView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &label1_ && event->type() == QEvent::MouseButtonRelease && check1_.isEnabled()) {
+        check1_.click();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TabellenView::closeEvent(QCloseEvent* event) {

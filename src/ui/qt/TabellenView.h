@@ -3,8 +3,8 @@
 // action to it.
 #pragma once
 
+#include <QBoxLayout>
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
@@ -28,6 +28,8 @@ class TabellenView : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // A click on the switch's caption switches it, as on the switch itself.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void Guard(const std::function<void()>& call) { exit_.Guard(call); }
@@ -40,7 +42,8 @@ class TabellenView : public QWidget {
     QLabel label1_{this};
     QListWidget list1_{this};
     QPushButton cmdAuswahl_{this}, command1_{this}, command2_{this};
-    QGridLayout grid_{this};  // last: goes before the widgets it arranges
+    // Last: goes before the widgets it arranges, with the rows it owns.
+    QVBoxLayout layout_{this};
 };
 
 }  // namespace feldwerk::qtview

@@ -1,7 +1,8 @@
 // The Qt view of the comparison window: builds the widgets of every field row
 // and of the controls around them from the model, places them by the model's
-// twips, mirrors every change of a control and forwards clicks, typing and
-// scrolling to the model.
+// twips through the window font's scale, mirrors every change of a control
+// and forwards clicks, typing, the wheel, scrolling and the window's size to
+// the model. Column headings and tooltips say what each column and switch is.
 #pragma once
 
 #include <QCheckBox>
@@ -21,6 +22,7 @@
 
 #include "ui/forms/frmVergleich.h"
 #include "ui/qt/QtExit.h"
+#include "ui/qt/TwipsScale.h"
 
 namespace feldwerk::qtview {
 
@@ -34,8 +36,8 @@ class VergleichView : public QWidget {
     // Copies the whole model into the widgets; builds the rows the model has
     // created since.
     void Sync();
-    // Screen pixels of a length in twips.
-    static int Px(int twips) { return twips / 15; }
+    // The twips of the model in this window's pixels.
+    const TwipsScale& Scale() const noexcept { return scale_; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -65,6 +67,14 @@ class VergleichView : public QWidget {
     void BindCheck(Group& group, forms::CheckBox& box, QCheckBox& widget);
     void BindMenu(forms::MenuItem& item, QAction& action);
     void BuildRows();
+    // The headings above the rows and the frame's caption, where the layout puts them.
+    void PlaceHeadings();
+    // The size of the rows' area, told to the model, which lays out again.
+    void ClientResized();
+    // Tab goes through the widgets as they stand: row by row, left to right.
+    void OrderTabs();
+    // Caption widths the font needs, as the design sizes of the model.
+    void FitDesignToFont();
     // Lets go of the rows' controls and destroys their widgets.
     void DropRows();
     template <typename W>
@@ -78,6 +88,10 @@ class VergleichView : public QWidget {
 
     forms::frmVergleich& model_;
     QtExit& exit_;
+    TwipsScale scale_;
+    QFont boldFont_;
+    QFont narrowFont_;
+    QFont scrollFont_;
     QMenuBar menuBar_{this};
     QWidget client_{this};
     QFrame frame_{&client_};
@@ -88,8 +102,12 @@ class VergleichView : public QWidget {
     Group rows_;
     std::vector<QLineEdit*> importCells_;  // fldFeld2 by row
     QProgressBar* progress_ = nullptr;
+    QLabel frameCaption_{&frame_};
+    std::vector<std::unique_ptr<QLabel>> headings_;  // attributes ... import value
     std::size_t rowsBuilt_ = 0;
     bool syncing_ = false;
+    bool sized_ = false;  // the first showing has set the window's size
+    int wheelRest_ = 0;   // eighths of a degree short of a notch
 };
 
 }  // namespace feldwerk::qtview

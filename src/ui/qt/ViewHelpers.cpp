@@ -1,18 +1,118 @@
 #include "ui/qt/ViewHelpers.h"
 
+#include <QKeyEvent>
 #include <QSignalBlocker>
+#include <algorithm>
 #include <filesystem>
 
 namespace feldwerk::qtview {
 
-void Place(QWidget& widget, const forms::Control& control) {
+void Place(QWidget& widget, const forms::Control& control, const TwipsScale& scale,
+           const QString& fallbackTip) {
     if (control.Width() > 0) {
-        widget.setGeometry(control.Left() / kTwipsPerPixel, control.Top() / kTwipsPerPixel,
-                           control.Width() / kTwipsPerPixel, control.Height() / kTwipsPerPixel);
+        widget.setGeometry(
+            scale.Rect(control.Left(), control.Top(), control.Width(), control.Height()));
     }
     widget.setEnabled(control.Enabled());
-    widget.setToolTip(Q(control.ToolTipText()));
+    widget.setToolTip(control.ToolTipText().empty() ? fallbackTip : Q(control.ToolTipText()));
     widget.setVisible(control.Visible());
+}
+
+void PlaceStretched(QWidget& widget, const forms::Control& control, const TwipsScale& scale,
+                    QSize extra, Stretch stretch, const QString& fallbackTip) {
+    Place(widget, control, scale, fallbackTip);
+    if (control.Width() <= 0) return;
+    QRect r = widget.geometry();
+    const int w = std::max(0, extra.width());
+    const int h = std::max(0, extra.height());
+    r.translate(static_cast<int>(w * stretch.left), static_cast<int>(h * stretch.top));
+    r.setWidth(r.width() + static_cast<int>(w * stretch.width));
+    r.setHeight(r.height() + static_cast<int>(h * stretch.height));
+    widget.setGeometry(r);
+}
+
+QSize DesignExtent(const std::vector<const forms::Control*>& controls, int margin) {
+    int right = 0;
+    int bottom = 0;
+    for (const forms::Control* c : controls) {
+        right = std::max(right, c->Left() + c->Width());
+        bottom = std::max(bottom, c->Top() + c->Height());
+    }
+    return {right + margin, bottom + margin};
+}
+
+QString WithMnemonic(const QString& caption, QString& used) {
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != '&') continue;
+        if (caption[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        used += caption[i + 1].toLower();
+        return caption;
+    }
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        const QChar c = caption[i];
+        if (!c.isLetterOrNumber() || used.contains(c.toLower())) continue;
+        used += c.toLower();
+        return QString(caption).insert(i, '&');
+    }
+    return caption;
+}
+
+QString ShownText(const QString& caption) {
+    QString shown;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&' && i + 1 < caption.size()) ++i;
+        shown += caption[i];
+    }
+    return shown;
+}
+
+namespace {
+
+// Enter and Return on a list's chosen entry; the first arrow key after the
+// focus came in chooses the entry the focus stands on.
+class ListKeys : public QObject {
+  public:
+    ListKeys(QListWidget& list, std::function<void()> activate)
+        : QObject(&list), list_(list), activate_(std::move(activate)) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != &list_ || event->type() != QEvent::KeyPress) {
+            return QObject::eventFilter(watched, event);
+        }
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        QListWidgetItem* current = list_.currentItem();
+        const bool chosen = current && current->isSelected();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && chosen) {
+            activate_();
+            return true;
+        }
+        if ((key == Qt::Key_Down || key == Qt::Key_Up) && current && !chosen) {
+            current->setSelected(true);
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QListWidget& list_;
+    std::function<void()> activate_;
+};
+
+}  // namespace
+
+void ChooseOnSelection(QListWidget& list, QObject& context, std::function<void(int)> select,
+                       std::function<void()> activate) {
+    list.setSelectionMode(QAbstractItemView::SingleSelection);
+    QObject::connect(&list, &QListWidget::itemSelectionChanged, &context,
+                     [&list, select = std::move(select)] {
+                         const auto items = list.selectedItems();
+                         select(items.isEmpty() ? -1 : list.row(items.first()));
+                     });
+    list.installEventFilter(new ListKeys(list, std::move(activate)));
 }
 
 void SyncList(QListWidget& widget, const std::vector<std::string>& items, int index) {

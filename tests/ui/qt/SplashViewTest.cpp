@@ -60,7 +60,7 @@ TEST_F(SplashViewTest, ShowsTheTextsOfTheStartUpWindow) {
     }
     EXPECT_EQ(view.findChild<QPlainTextEdit*>("Text1")->toPlainText().toStdString(),
               context.info.comments);
-    EXPECT_EQ(view.findChild<QPushButton*>("Command1")->text(), "Weiter");
+    EXPECT_EQ(view.findChild<QPushButton*>("Command1")->text(), "&Weiter") << "with its mnemonic";
     EXPECT_FALSE(view.findChild<QLabel*>("KEMO_Logo")->pixmap().isNull());
     EXPECT_EQ(view.windowTitle(), "KEMO-Feldwerk Version: 4.5.6");
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
@@ -9,6 +10,7 @@
 #include "QtTestApp.h"
 #include "ScriptedDialogs.h"
 #include "ui/qt/MainView.h"
+#include "ui/qt/TwipsScale.h"
 
 namespace feldwerk::qtview {
 namespace {
@@ -27,13 +29,14 @@ TEST(SuchformularViewTest, TheScrollBarShiftsTheResultList) {
     ASSERT_TRUE(list && bar);
     EXPECT_EQ(bar->minimum(), 9375);
     EXPECT_EQ(bar->maximum(), 32767);
-    EXPECT_EQ(list->geometry().width(), 9375 / 15);
+    const TwipsScale scale(view.font());
+    EXPECT_EQ(list->geometry().width(), scale.X(120 + 9375) - scale.X(120));
 
     bar->setValue(9375 + 1000);  // as a person's drag does
     EXPECT_EQ(search.HScroll1.Value(), 9375 + 960);
     EXPECT_EQ(bar->value(), 9375 + 960);
-    EXPECT_EQ(list->geometry().x(), -720 / 15);
-    EXPECT_EQ(list->geometry().width(), (9375 + 960) / 15);
+    EXPECT_EQ(list->geometry().x(), scale.X(-720));
+    EXPECT_EQ(list->geometry().width(), scale.X(-720 + 9375 + 960) - scale.X(-720));
 
     search.Filesgefunden.AddItem("a.mdb\t/d");
     ASSERT_EQ(list->count(), 1);
@@ -76,7 +79,10 @@ TEST(SuchformularViewTest, TextWidthGrowsWithTheText) {
     EXPECT_EQ(width(""), 0);
     EXPECT_GT(width("WWWW"), width("W"));
     EXPECT_GT(width("a "), width("a"));
-    EXPECT_EQ(width("W") % 15, 0) << "whole pixels in twips";
+    // Whole pixels in twips through the font's scale.
+    const TwipsScale scale(QApplication::font());
+    const int pixels = QFontMetrics(QApplication::font()).horizontalAdvance("W");
+    EXPECT_EQ(width("W"), scale.TwipsX(pixels));
 }
 
 }  // namespace

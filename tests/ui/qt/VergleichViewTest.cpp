@@ -45,9 +45,7 @@ TEST_F(VergleichViewTest, RowsColoursAndRecordBoxesFollowTheModel) {
     auto* name2 = Child<QLineEdit>(view, "fldFeld2(1)");
     EXPECT_EQ(name->text().toStdString(), "abc");
     EXPECT_EQ(name2->text().toStdString(), "ABC");
-    EXPECT_EQ(name->geometry(),
-              QRect(VergleichView::Px(form.Row(1).fldFeld.Left()), VergleichView::Px(915),
-                    VergleichView::Px(420), VergleichView::Px(285)));
+    EXPECT_EQ(name->geometry(), view.Scale().Rect(form.Row(1).fldFeld.Left(), 915, 420, 285));
     EXPECT_EQ(Child<QLabel>(view, "fldBez(0)")->text().toStdString(), "Nr");
     EXPECT_TRUE(Child<QCheckBox>(view, "fldSchalter(0)")->isChecked());
     EXPECT_FALSE(Child<QCheckBox>(view, "fldSchalter(4)")->isEnabled()) << "memo";
