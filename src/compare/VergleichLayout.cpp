@@ -44,8 +44,14 @@ VergleichLayout ComputeLayout(int windowWidth, int windowHeight, const Vergleich
     l.breiteFeld = HalfEven(u / 100 * 40);
     l.breiteFeld2 = HalfEven(u / 100 * 40);
     // Names that tell the rows apart: the value columns keep their share of
-    // the rest.
-    const int wanted = std::min(longestName, windowWidth / 3);
+    // the rest, but never less than the captions and buttons above them need.
+    const int margin0 = Nearest(l.frame.width * 0.01);
+    const int valueNeed =
+        std::max(d.label2Ziel.width + 50, d.label2Ziel.width / 2 + 2 * (d.stepButtonWidth + 50) +
+                                              50 + d.showAllWidth + 250) -
+        margin0;
+    const int roomForNames = static_cast<int>(u - std::ceil(valueNeed / 40.0 * 85));
+    const int wanted = std::min({longestName, windowWidth / 3, roomForNames});
     if (wanted > l.breiteBez) {
         l.breiteBez = wanted;
         l.breiteFeld = std::max(0, HalfEven((u - wanted) / 85 * 40));
@@ -116,7 +122,8 @@ Rect MinimumWindow(const VergleichDesign& d) {
     const auto fits = [&d](int width, int height) {
         const VergleichLayout l = ComputeLayout(width, height, d);
         return l.label2Import.Right() <= width && l.feld2.Right() <= l.frame.width &&
-               l.command6.width > 0 && l.abbruch.left >= l.label2Import.left &&
+               l.label2Ziel.Right() + 50 <= l.label2Import.left &&
+               l.command5.width >= d.stepButtonWidth && l.abbruch.left >= l.label2Import.left &&
                l.frame.Bottom() <= height && l.label4.Bottom() <= l.frame.top &&
                l.progress.Bottom() <= l.frame.top;
     };

@@ -26,6 +26,7 @@ struct VergleichDesign {
     Rect label2Import{0, 120, 3000, 255};
     int numberBoxHeight = 285;  // Text1, Text2 and the buttons beside them
     int stepButtonWidth = 375;
+    int showAllWidth = 1815;  // what the show-all caption needs; long names leave it
     int databaseBoxHeight = 285;
     int importDatabaseDesignBottom = 1015;
     Rect abbruch{0, 0, 1215, 375};
@@ -62,7 +63,8 @@ struct VergleichLayout {
 VergleichLayout ComputeLayout(int windowWidth, int windowHeight, const VergleichDesign& design = {},
                               int longestName = 0);
 
-// The smallest window, in twips, whose layout keeps every control inside it.
+// The smallest window, in twips, whose layout keeps every control inside it
+// and apart from the others (the show-all buttons at least a step button wide).
 Rect MinimumWindow(const VergleichDesign& design = {});
 
 // Top of field row i inside the frame: rows are rowHeight high and 30 apart.

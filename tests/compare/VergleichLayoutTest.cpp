@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 namespace feldwerk::compare {
 namespace {
 
@@ -77,24 +80,40 @@ TEST(VergleichLayoutTest, FramePagesOneRowLessThanItHolds) {
 
 TEST(VergleichLayoutTest, LongNamesWidenTheNameColumnUpToAThirdOfTheWindow) {
     const struct {
+        int width;
         int longestName;
         int breiteBez;
-        int breiteFeld;  // 40 / 85 of what the name column leaves of 13170
+        int breiteFeld;  // 40 / 85 of what the name column leaves
     } cases[] = {
-        {0, 1975, 5268},     // the share of 15 %
-        {1975, 1975, 5268},  // no wider than the share
-        {3000, 3000, 4786},  // (13170 - 3000) / 85 * 40 = 4785.88
-        {5120, 5120, 3788},  // a third of 15360
-        {9000, 5120, 3788},  // cut to the third; the view elides the rest
+        {15360, 0, 1975, 5268},      // the share of 15 % of 13170
+        {15360, 1975, 1975, 5268},   // no wider than the share
+        {15360, 3000, 3000, 4786},   // (13170 - 3000) / 85 * 40 = 4785.88
+        {15360, 9000, 3996, 4317},   // the value columns keep what their captions need
+        {28800, 9000, 9000, 8287},   // (26610 - 9000) / 85 * 40 = 8287.06
+        {28800, 12000, 9600, 8005},  // a third of the window; the view elides the rest
     };
     for (const auto& c : cases) {
-        const VergleichLayout l = ComputeLayout(15360, 11520, {}, c.longestName);
-        EXPECT_EQ(l.breiteBez, c.breiteBez) << c.longestName;
-        EXPECT_EQ(l.breiteFeld, c.breiteFeld) << c.longestName;
-        EXPECT_EQ(l.breiteFeld2, c.breiteFeld) << c.longestName;
-        EXPECT_EQ(l.bez.width, c.breiteBez) << c.longestName;
-        EXPECT_EQ(l.schalter2.left, l.bez.Right() + 50) << c.longestName;
-        EXPECT_LE(l.feld2.Right(), l.frame.width) << c.longestName;
+        const VergleichLayout l = ComputeLayout(c.width, 11520, {}, c.longestName);
+        const std::string label = std::to_string(c.width) + "/" + std::to_string(c.longestName);
+        EXPECT_EQ(l.breiteBez, c.breiteBez) << label;
+        EXPECT_EQ(l.breiteFeld, c.breiteFeld) << label;
+        EXPECT_EQ(l.breiteFeld2, c.breiteFeld) << label;
+        EXPECT_EQ(l.bez.width, c.breiteBez) << label;
+        EXPECT_EQ(l.schalter2.left, l.bez.Right() + 50) << label;
+        EXPECT_LE(l.feld2.Right(), l.frame.width) << label;
+    }
+}
+
+TEST(VergleichLayoutTest, LongNamesLeaveTheValueColumnsTheRoomOfTheirCaptions) {
+    const VergleichDesign d;
+    for (const int width : {9600, 12000, 15360}) {
+        const VergleichLayout l = ComputeLayout(width, 11520, d, 20000);
+        EXPECT_LE(l.label2Ziel.Right() + 50, l.label2Import.left) << width;
+        EXPECT_GE(l.command5.width,
+                  std::min(d.showAllWidth, ComputeLayout(width, 11520, d).command5.width))
+            << width;
+        EXPECT_LE(l.breiteBez, width / 3) << width;
+        EXPECT_GE(l.breiteBez, ComputeLayout(width, 11520, d).breiteBez) << width;
     }
 }
 
@@ -115,12 +134,15 @@ TEST(VergleichLayoutTest, TheMinimumWindowIsTheSmallestThatHoldsEverything) {
     const auto holds = [](int width, int height, const VergleichDesign& d) {
         const VergleichLayout l = ComputeLayout(width, height, d);
         return l.label2Import.Right() <= width && l.vergleichStart.Right() <= width &&
-               l.feld2.Right() <= l.frame.width && l.command6.width > 0 &&
+               l.feld2.Right() <= l.frame.width &&
+               l.label2Ziel.Right() + 50 <= l.label2Import.left &&
+               l.command5.width >= d.stepButtonWidth && l.command6.width == l.command5.width &&
                l.abbruch.left >= l.importdatenbank.left && l.frame.Bottom() <= height &&
                l.progress.Bottom() <= l.frame.top && l.label4.Bottom() <= l.frame.top;
     };
-    VergleichDesign wide;
-    wide.vergleichStart.width = 2600;  // a caption that needs more room
+    VergleichDesign wide;  // captions that need more room
+    wide.vergleichStart.width = 2600;
+    wide.label2Ziel.width = wide.label2Import.width = 3600;
     for (const VergleichDesign& d : {VergleichDesign{}, wide}) {
         const Rect m = MinimumWindow(d);
         EXPECT_TRUE(holds(m.width, m.height, d));

@@ -64,7 +64,7 @@ frmMain::frmMain(const app::AppContext& context, app::Dialogs& dialogs,
         (column == 0 ? Label7_0 : Label7_1).Move(left, 6000, 4200, 255);
         half.pathBox.Move(left, 6360, 4200, 315);
     }
-    Label8.Move(240, 6720, 1800, 255);
+    Label8.Move(240, 6720, 1800, 240);  // ends where Username begins
     Username.Move(240, 6960, 2400, 315);
     Tables.Move(6120, 6720, 1455, 495);
     Ende.Move(7680, 6720, 1455, 495);

@@ -20,6 +20,15 @@ MainView::MainView(forms::frmMain& model, QtExit& exit, QWidget* parent)
     : QMainWindow(parent), model_(model), exit_(exit), scale_(font()) {
     setObjectName("frmMain");
     username_.setObjectName("Username");
+    for (auto [label, name] :
+         {std::pair{&label1_, "Label1"}, std::pair{&label2_, "Label2"},
+          std::pair{&label3_, "Label3"}, std::pair{&label2_1_, "Label2(1)"},
+          std::pair{&label2_2_, "Label2(2)"}, std::pair{&label7_0_, "Label7(0)"},
+          std::pair{&label7_1_, "Label7(1)"}, std::pair{&label8_, "Label8"}}) {
+        label->setObjectName(name);
+    }
+    zielSchalter_.setObjectName("KEMO_ZielSchalter");
+    importSchalter_.setObjectName("KEMO_ImportSchalter");
     zieldatenbank_.setObjectName("Zieldatenbank");
     importdatenbank_.setObjectName("Importdatenbank");
     files1_.setObjectName("KEMO_Filelist1");

@@ -239,6 +239,9 @@ void VergleichView::FitDesignToFont() {
     fit(d.vergleichStart, m.Vergleich_Start.Caption(), font(), kButtonPadding);
     fit(d.abbruch, m.Abbruchschalter.Caption(), font(), kButtonPadding);
     fit(d.transfer, m.cmdTransfer.Caption(), font(), kButtonPadding);
+    compare::Rect showAll{0, 0, 0, 0};
+    fit(showAll, "alles anzeigen / show all", font(), kButtonPadding);
+    d.showAllWidth = showAll.width;
     fit(d.label1, m.Label1.Caption(), font(), kLabelPadding);
     fit(d.label3, m.Label3.Caption(), font(), kLabelPadding);
     fit(d.label4, m.Label4.Caption() + " 0000000", font(), kLabelPadding);
