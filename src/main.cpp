@@ -38,6 +38,7 @@
 #include "ui/qt/QtDialogs.h"
 #include "ui/qt/QtExit.h"
 #include "ui/qt/QtPrinter.h"
+#include "ui/qt/QtTranslations.h"
 #include "ui/qt/SplashView.h"
 #include "ui/qt/SuchformularView.h"
 #include "ui/qt/TabellenView.h"
@@ -121,6 +122,8 @@ int Run(int argc, char** argv) {
     }
 
     QApplication application(argc, argv);
+    // Qt's standard buttons in German for a German desktop.
+    const qtview::QtTranslations translations(QLocale::system());
     // Ties the windows to the menu entry feldwerk.desktop (its name and icon).
     QGuiApplication::setDesktopFileName("feldwerk");
     qtview::QtExit exit;
