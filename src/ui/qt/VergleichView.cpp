@@ -185,6 +185,7 @@ VergleichView::VergleichView(forms::frmVergleich& model, QtExit& exit, QWidget* 
         if (!syncing_) Call([this, value] { model_.VScroll1.SetValue(value); });
     });
     frame_.installEventFilter(this);
+    for (QWidget* w : frame_.findChildren<QWidget*>()) w->installEventFilter(this);
     client_.installEventFilter(this);
 
     QString used;
@@ -216,6 +217,7 @@ VergleichView::VergleichView(forms::frmVergleich& model, QtExit& exit, QWidget* 
 
 VergleichView::~VergleichView() {
     frame_.removeEventFilter(this);
+    for (QWidget* w : frame_.findChildren<QWidget*>()) w->removeEventFilter(this);
     client_.removeEventFilter(this);
     model_.SetObserver(nullptr);
     model_.FocusCell = nullptr;
@@ -390,6 +392,8 @@ void VergleichView::BuildRows() {
                 [this, i] { Call([this, i] { model_.fldFeld2_KeyPress(i, 13); }); });
         importCells_.push_back(&cell);
     }
+    // The wheel over any part of a row scrolls the rows.
+    for (const auto& w : rows_.widgets) w->installEventFilter(this);
 }
 
 void VergleichView::DropRows() {
@@ -488,7 +492,8 @@ void VergleichView::Sync() {
 bool VergleichView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &client_ && event->type() == QEvent::Resize) {
         ClientResized();
-    } else if (watched == &frame_ && event->type() == QEvent::Wheel) {
+    } else if (event->type() == QEvent::Wheel &&
+               (watched == &frame_ || frame_.isAncestorOf(qobject_cast<QWidget*>(watched)))) {
         // A notch moves the rows by the scroll bar's small step, through its handling.
         const auto* wheel = static_cast<QWheelEvent*>(event);
         wheelRest_ += wheel->angleDelta().y();

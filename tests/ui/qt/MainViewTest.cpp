@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -72,6 +76,57 @@ TEST_F(MainViewTest, TablesButtonChecksAndHidesTheWindow) {
     Widget<QPushButton>("Tables").click();
     EXPECT_EQ(tablesShown, 1);
     EXPECT_FALSE(view.isVisible());
+}
+
+// Tabbing into a file list chooses no file; an arrow key chooses, Enter goes on.
+TEST_F(MainViewTest, FocusEnteringAFileListChoosesNothingArrowsAndEnterDo) {
+    auto& files = Widget<QListWidget>("KEMO_Filelist1");
+    main.KEMO_ImportSchalter.SetValue(true);
+    ASSERT_EQ(files.count(), 2);
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(&files, &in);
+    EXPECT_EQ(main.Zieldatenbank.Text(), "") << "the focus alone chooses nothing";
+    EXPECT_TRUE(main.KEMO_ZielSchalter.Value()) << "but makes its half the active one";
+    const auto key = [&files](Qt::Key k) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(&files, &press);
+    };
+    const std::string folder = (tree.Path() / "ziel").string();
+    key(Qt::Key_Down);
+    EXPECT_EQ(main.Zieldatenbank.Text(), folder + "/a.mdb") << "the entry the focus stands on";
+    key(Qt::Key_Down);
+    EXPECT_EQ(main.Zieldatenbank.Text(), folder + "/b.mdb");
+    key(Qt::Key_Up);
+    EXPECT_EQ(main.Zieldatenbank.Text(), folder + "/a.mdb");
+    main.Importdatenbank.SetText(folder + "/b.mdb");
+    key(Qt::Key_Return);
+    EXPECT_EQ(tablesShown, 1) << "Enter is the double click: Tables";
+}
+
+TEST_F(MainViewTest, TabGoesDownEachHalfAndThenToTheButtons) {
+    std::vector<std::string> order;
+    QWidget* w = &Widget<QComboBox>("KEMO_Drive1");
+    for (int i = 0; i < 40 && order.size() < 12; ++i, w = w->nextInFocusChain()) {
+        if (!(w->focusPolicy() & Qt::TabFocus) || w->objectName().isEmpty()) continue;
+        if (std::find(order.begin(), order.end(), w->objectName().toStdString()) != order.end())
+            break;
+        order.push_back(w->objectName().toStdString());
+    }
+    const std::vector<std::string> expected = {
+        "KEMO_Drive1", "KEMO_Dirlist1", "KEMO_ZielSchalter",   "KEMO_Filelist1", "Zieldatenbank",
+        "KEMO_Drive2", "KEMO_Dirlist2", "KEMO_ImportSchalter", "KEMO_Filelist2", "Importdatenbank",
+        "Tables",      "Ende"};
+    EXPECT_EQ(order, expected);
+}
+
+TEST_F(MainViewTest, EveryButtonAndMenuItemHasAMnemonic) {
+    for (auto* button : view.findChildren<QPushButton*>()) {
+        EXPECT_TRUE(button->text().contains('&')) << button->text().toStdString();
+    }
+    for (auto* action : view.findChildren<QAction*>()) {
+        if (action->isSeparator() || action->text().isEmpty()) continue;
+        EXPECT_TRUE(action->text().contains('&')) << action->text().toStdString();
+    }
 }
 
 }  // namespace

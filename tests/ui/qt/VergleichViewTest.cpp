@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QRegularExpression>
+#include <QWheelEvent>
 #include <sstream>
 #include <stdexcept>
 
 #include "QtTestApp.h"
 #include "VergleichFixture.h"
+#include "WindowChecks.h"
 #include "app/ProgramExit.h"
+#include "compare/VergleichLayout.h"
 
 namespace feldwerk::qtview {
 namespace {
@@ -137,6 +141,68 @@ TEST_F(VergleichViewTest, OpeningAndClosingAgainRebuildsTheRowWidgets) {
         EXPECT_FALSE(view.isVisible()) << o.table;
     }
     EXPECT_EQ(tablesShown, 6);
+}
+
+TEST_F(VergleichViewTest, TheWindowLaysItselfOutAgainForItsSize) {
+    BuildUsual();
+    auto& form = Make();
+    QtExit exit;
+    VergleichView view(form, exit);
+    form.Show();
+    const TwipsScale& s = view.Scale();
+    const int menu = view.findChild<QMenuBar*>()->height();
+    for (const QSize size : {QSize(800, 600), QSize(1920, 1200), QSize(1024, 768)}) {
+        const std::string label =
+            std::to_string(size.width()) + "x" + std::to_string(size.height());
+        view.resize(size);
+        QApplication::processEvents();
+        ASSERT_EQ(view.size(), size) << label;
+        testing::ExpectNothingOverlapsOrLeaves(view, label);
+        // The frame takes 78 % of the twips the rows' area holds in this font.
+        const int height = s.TwipsY(size.height() - menu);
+        const auto expected = compare::ComputeLayout(s.TwipsX(size.width()), height, form.design);
+        EXPECT_EQ(form.Frame1.Height(), expected.frame.height) << label;
+        EXPECT_NEAR(form.Frame1.Height(), height * 0.78, 1) << label;
+        EXPECT_EQ(form.VScroll1.LargeChange(), form.Frame1.Height() / 315 - 1) << label;
+        auto* frame = Child<QFrame>(view, "Frame1");
+        auto* bar = Child<QScrollBar>(view, "VScroll1");
+        EXPECT_EQ(frame->height(), s.Rect(0, form.Frame1.Top(), 0, form.Frame1.Height()).height())
+            << label;
+        EXPECT_EQ(bar->pageStep(), form.VScroll1.LargeChange()) << label;
+        EXPECT_EQ(bar->geometry().bottom(), frame->geometry().bottom()) << label;
+        // The start button and the last import cell are inside and reachable.
+        for (const char* name : {"Vergleich_Start", "fldFeld2(0)", "VScroll1", "Text2"}) {
+            auto* w = view.findChild<QWidget*>(name);
+            ASSERT_NE(w, nullptr) << name;
+            EXPECT_TRUE(view.rect().contains(QRect(w->mapTo(&view, QPoint()), w->size())))
+                << label << ": " << name;
+        }
+    }
+}
+
+TEST_F(VergleichViewTest, TheWheelOverTheRowsMovesTheScrollBarByItsSmallStep) {
+    BuildUsual();  // 7 fields: positions 1 to 6
+    auto& form = Make();
+    QtExit exit;
+    VergleichView view(form, exit);
+    form.Show();
+    auto* cell = Child<QLineEdit>(view, "fldFeld(2)");
+    const auto wheel = [&](int delta) {
+        QWheelEvent event(QPointF(5, 5), cell->mapToGlobal(QPointF(5, 5)), QPoint(),
+                          QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(cell, &event);
+        return form.VScroll1.Value();
+    };
+    const struct {
+        int delta;  // eighths of a degree; one notch is 120
+        int value;
+    } turns[] = {{-120, 2}, {-240, 4}, {120, 3}, {-60, 3}, {-60, 4}, {-1200, 6}, {1200, 1}};
+    for (const auto& t : turns) EXPECT_EQ(wheel(t.delta), t.value) << t.delta;
+    // Through the scroll bar's handling: the rows move as scrolling moves them.
+    wheel(-120);
+    EXPECT_TRUE(Child<QLabel>(view, "LabelScrollmodus")->isVisible());
+    EXPECT_FALSE(Child<QLabel>(view, "fldBez(1)")->isVisible());
+    EXPECT_EQ(Child<QScrollBar>(view, "VScroll1")->value(), 2);
 }
 
 TEST_F(VergleichViewTest, ADataErrorOfAHandlerBecomesAMessage) {
