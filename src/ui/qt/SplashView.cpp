@@ -46,7 +46,9 @@ SplashView::SplashView(forms::frmSplash& model, QtExit& exit, QWidget* parent)
     text1_.setReadOnly(true);
     text1_.setMaximumHeight(72);
     text1_.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setMinimumWidth(440);
+    // At least what the texts need, also where that is wider than the
+    // share of the screen a window is given at first.
+    outer_.setSizeConstraint(QLayout::SetMinimumSize);
     text1_.setFocusPolicy(Qt::NoFocus);
 
     grid_.addWidget(&logo_, 0, 0, 4, 1, Qt::AlignTop);

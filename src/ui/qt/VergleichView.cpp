@@ -102,7 +102,12 @@ VergleichView::VergleichView(forms::frmVergleich& model, QtExit& exit, QWidget* 
     boldFont_.setBold(true);
     narrowFont_ = font();
     narrowFont_.setFamilies({"Arial Narrow", "Liberation Sans Narrow", "Nimbus Sans Narrow"});
-    narrowFont_.setStretch(QFont::Condensed);
+    // Its letters as high as the window font's: the narrow faces here run small.
+    const int xHeight = QFontMetrics(font()).xHeight();
+    const int narrowXHeight = QFontMetrics(narrowFont_).xHeight();
+    if (xHeight > 0 && narrowXHeight > 0) {
+        narrowFont_.setPointSizeF(font().pointSizeF() * xHeight / narrowXHeight);
+    }
     scrollFont_ = boldFont_;
     scrollFont_.setPointSizeF(font().pointSizeF() * 9.75 / 8.25);
 
@@ -421,7 +426,13 @@ void VergleichView::PlaceHeadings() {
     const bool notice = model_.fldAutomatikmodus.Visible();
     for (std::size_t i = 0; i < headings_.size(); ++i) {
         const auto& r = spans[i];
-        headings_[i]->setGeometry(scale_.Rect(r.left, r.top, r.width, r.height));
+        QLabel& heading = *headings_[i];
+        heading.setGeometry(scale_.Rect(r.left, r.top, r.width, r.height));
+        // A column narrower than its heading keeps the heading's ends; the
+        // tooltip says it whole.
+        const QString text = QString::fromUtf8(kHeadings[i].text);
+        heading.setText(
+            heading.fontMetrics().elidedText(text, Qt::ElideMiddle, std::max(0, heading.width())));
         headings_[i]->setVisible(model_.Loaded() && !(notice && i >= 5));
     }
     const int captionWidth =
