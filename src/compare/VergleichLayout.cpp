@@ -44,11 +44,14 @@ VergleichLayout ComputeLayout(int windowWidth, int windowHeight, const Vergleich
     l.breiteFeld = HalfEven(u / 100 * 40);
     l.breiteFeld2 = HalfEven(u / 100 * 40);
     // Names that tell the rows apart: the value columns keep their share of
-    // the rest, but never less than the captions and buttons above them need.
+    // the rest, but never less than the captions and buttons above them need;
+    // the show-all caption only where the share would show it whole.
     const int margin0 = Nearest(l.frame.width * 0.01);
+    const int beforeShowAll = d.label2Ziel.width / 2 + 2 * (d.stepButtonWidth + 50) + 300;
+    const bool showAllFits = l.breiteFeld + margin0 - beforeShowAll - 200 >= d.showAllWidth;
     const int valueNeed =
-        std::max(d.label2Ziel.width + 50, d.label2Ziel.width / 2 + 2 * (d.stepButtonWidth + 50) +
-                                              50 + d.showAllWidth + 250) -
+        std::max(d.label2Ziel.width + 50,
+                 beforeShowAll + (showAllFits ? d.showAllWidth : d.stepButtonWidth) + 200) -
         margin0;
     const int roomForNames = static_cast<int>(u - std::ceil(valueNeed / 40.0 * 85));
     const int wanted = std::min({longestName, windowWidth / 3, roomForNames});

@@ -88,7 +88,7 @@ TEST(VergleichLayoutTest, LongNamesWidenTheNameColumnUpToAThirdOfTheWindow) {
         {15360, 0, 1975, 5268},      // the share of 15 % of 13170
         {15360, 1975, 1975, 5268},   // no wider than the share
         {15360, 3000, 3000, 4786},   // (13170 - 3000) / 85 * 40 = 4785.88
-        {15360, 9000, 3996, 4317},   // the value columns keep what their captions need
+        {15360, 9000, 3571, 4517},   // the value columns keep what their captions need
         {28800, 9000, 9000, 8287},   // (26610 - 9000) / 85 * 40 = 8287.06
         {28800, 12000, 9600, 8005},  // a third of the window; the view elides the rest
     };
@@ -106,11 +106,13 @@ TEST(VergleichLayoutTest, LongNamesWidenTheNameColumnUpToAThirdOfTheWindow) {
 
 TEST(VergleichLayoutTest, LongNamesLeaveTheValueColumnsTheRoomOfTheirCaptions) {
     const VergleichDesign d;
-    for (const int width : {9600, 12000, 15360}) {
+    for (const int width : {9600, 12000, 15360, 19200}) {
         const VergleichLayout l = ComputeLayout(width, 11520, d, 20000);
         EXPECT_LE(l.label2Ziel.Right() + 50, l.label2Import.left) << width;
-        EXPECT_GE(l.command5.width,
-                  std::min(d.showAllWidth, ComputeLayout(width, 11520, d).command5.width))
+        // The show-all caption stays whole where the share shows it whole;
+        // elsewhere the button keeps a step button's width.
+        const int shared = ComputeLayout(width, 11520, d).command5.width;
+        EXPECT_GE(l.command5.width, shared >= d.showAllWidth ? d.showAllWidth : d.stepButtonWidth)
             << width;
         EXPECT_LE(l.breiteBez, width / 3) << width;
         EXPECT_GE(l.breiteBez, ComputeLayout(width, 11520, d).breiteBez) << width;

@@ -144,7 +144,7 @@ TEST(frmVergleichNamesTest, TheNameColumnTakesTheLongestName) {
     const struct {
         int perCharacter;
         int breiteBez;
-    } cases[] = {{0, 1975}, {200, 1975}, {600, 3000}, {2000, 3996}};  // 3996: the room left
+    } cases[] = {{0, 1975}, {200, 1975}, {600, 3000}, {2000, 3571}};  // 3571: the room left
     for (const auto& c : cases) {
         VergleichFixture f;
         f.BuildUsual();
