@@ -45,23 +45,22 @@ const char* const kTipType = "Datentyp des Feldes (ADO) / data type of the field
 
 struct Heading {
     const char* text;
+    const char* shortText;  // where the column is too narrow for both languages
     const char* tip;
     Qt::Alignment align;
 };
 const std::array<Heading, 7> kHeadings = {{
-    {"Attr", kTipAttrib, Qt::AlignLeft},
-    {"Typ", kTipType, Qt::AlignLeft},
-    {"Key", kTipKey, Qt::AlignHCenter},
-    {"Feldname / Field name",
-     "Name des Feldes in der Zieltabelle / name of the field in the "
-     "target table",
-     Qt::AlignLeft},
-    {"Aus", kTipExclude, Qt::AlignHCenter},
-    {"Zielwert / Target value",
+    {"Attr", "Attr", kTipAttrib, Qt::AlignLeft},
+    {"Typ", "Typ", kTipType, Qt::AlignLeft},
+    {"Key", "Key", kTipKey, Qt::AlignHCenter},
+    {"Feldname / Field name", "Feldname",
+     "Name des Feldes in der Zieltabelle / name of the field in the target table", Qt::AlignLeft},
+    {"Aus", "Aus", kTipExclude, Qt::AlignHCenter},
+    {"Zielwert / Target value", "Zielwert",
      "Wert im Satz der Zieldatenbank; rot: weicht vom Importwert ab / value in the target "
      "record; red: differs from the import value",
      Qt::AlignLeft},
-    {"Importwert / Import value",
+    {"Importwert / Import value", "Importwert",
      "Wert im Satz der Importdatenbank; änderbar / value in the import record; can be edited",
      Qt::AlignLeft},
 }};
@@ -291,6 +290,8 @@ void VergleichView::BindEdit(Group& group, forms::TextBox& box, QLineEdit& edit,
             edit.setText(Q(box.Text()));
             edit.setCursorPosition(0);
         }
+        // The notice of the automatic run stands where the value headings do.
+        if (&box == &model_.fldAutomatikmodus) PlaceHeadings();
         // A value wider than its cell shows whole in the tooltip.
         if (box.ToolTipText().empty() && FallbackTip(model_, box).isEmpty()) {
             const bool cut =
@@ -428,9 +429,12 @@ void VergleichView::PlaceHeadings() {
         const auto& r = spans[i];
         QLabel& heading = *headings_[i];
         heading.setGeometry(scale_.Rect(r.left, r.top, r.width, r.height));
-        // A column narrower than its heading keeps the heading's ends; the
-        // tooltip says it whole.
-        const QString text = QString::fromUtf8(kHeadings[i].text);
+        // A column narrower than its heading shows the German word, or its
+        // ends; the tooltip says what the column holds.
+        QString text = QString::fromUtf8(kHeadings[i].text);
+        if (heading.fontMetrics().horizontalAdvance(text) > heading.width()) {
+            text = QString::fromUtf8(kHeadings[i].shortText);
+        }
         heading.setText(
             heading.fontMetrics().elidedText(text, Qt::ElideMiddle, std::max(0, heading.width())));
         headings_[i]->setVisible(model_.Loaded() && !(notice && i >= 5));

@@ -180,6 +180,56 @@ TEST_F(VergleichViewTest, TheWindowLaysItselfOutAgainForItsSize) {
     }
 }
 
+TEST_F(VergleichViewTest, ColumnsHaveHeadingsAndTheFrameItsCaption) {
+    BuildUsual();
+    auto& form = Make();
+    QtExit exit;
+    VergleichView view(form, exit);
+    form.Show();
+    // As laid out for its screen; narrower, the headings keep their German word.
+    view.resize(view.Scale().X(15360), view.Scale().Y(11520));
+    QApplication::processEvents();
+    const char* const texts[] = {"Attr",
+                                 "Typ",
+                                 "Key",
+                                 "Feldname / Field name",
+                                 "Aus",
+                                 "Zielwert / Target value",
+                                 "Importwert / Import value"};
+    const std::pair<const char*, const char*> above[] = {
+        {"Spaltenkopf(0)", "fldAttrib(0)"},    {"Spaltenkopf(1)", "fldType(0)"},
+        {"Spaltenkopf(2)", "fldSchalter(0)"},  {"Spaltenkopf(3)", "fldBez(0)"},
+        {"Spaltenkopf(4)", "fldSchalter2(0)"}, {"Spaltenkopf(5)", "fldFeld(0)"},
+        {"Spaltenkopf(6)", "fldFeld2(0)"}};
+    for (std::size_t i = 0; i < std::size(above); ++i) {
+        auto* heading = Child<QLabel>(view, above[i].first);
+        auto* cell = Child<QWidget>(view, above[i].second);
+        ASSERT_TRUE(heading && cell) << above[i].first;
+        EXPECT_EQ(heading->text().toStdString(), texts[i]);
+        EXPECT_FALSE(heading->toolTip().isEmpty()) << texts[i];
+        EXPECT_TRUE(heading->isVisible()) << texts[i];
+        // Right above its column.
+        EXPECT_LT(heading->geometry().bottom(), cell->geometry().top()) << texts[i];
+        EXPECT_LE(heading->geometry().left(), cell->geometry().left()) << texts[i];
+        EXPECT_GE(heading->geometry().right(), cell->geometry().left()) << texts[i];
+    }
+    EXPECT_EQ(Child<QLabel>(view, "Frame1Caption")->text(),
+              "Vergleich Datenbank / Compare Database");
+    EXPECT_TRUE(Child<QLabel>(view, "Label2(1)")->font().bold());
+    EXPECT_TRUE(Child<QLabel>(view, "Label2(2)")->font().bold());
+    EXPECT_TRUE(Child<QLabel>(view, "LabelScrollmodus")->font().bold());
+    // The notice of the automatic run takes the place of the value headings.
+    form.fldAutomatikmodus.SetVisible(true);
+    EXPECT_FALSE(Child<QLabel>(view, "Spaltenkopf(5)")->isVisible());
+    EXPECT_FALSE(Child<QLabel>(view, "Spaltenkopf(6)")->isVisible());
+    EXPECT_TRUE(Child<QLabel>(view, "Spaltenkopf(3)")->isVisible());
+    form.fldAutomatikmodus.SetVisible(false);
+    EXPECT_TRUE(Child<QLabel>(view, "Spaltenkopf(6)")->isVisible());
+    view.resize(800, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(Child<QLabel>(view, "Spaltenkopf(3)")->text(), "Feldname");
+}
+
 TEST_F(VergleichViewTest, TheWheelOverTheRowsMovesTheScrollBarByItsSmallStep) {
     BuildUsual();  // 7 fields: positions 1 to 6
     auto& form = Make();

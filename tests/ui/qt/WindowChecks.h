@@ -139,6 +139,14 @@ inline void ExpectCaptionsFit(QWidget& window, const std::string& where,
     }
 }
 
+// Every button, check box and option button says in its tooltip what it does.
+inline void ExpectTooltips(QWidget& window, const std::string& where) {
+    for (QWidget* w : Controls(window)) {
+        if (!qobject_cast<QAbstractButton*>(w)) continue;
+        EXPECT_FALSE(w->toolTip().isEmpty()) << where << ": " << Name(w) << " has no tooltip";
+    }
+}
+
 // No two controls of one group overlap; each lies inside the window, a
 // frame's children inside the frame's width.
 inline void ExpectNothingOverlapsOrLeaves(QWidget& window, const std::string& where) {

@@ -1,6 +1,7 @@
 // Every window as a person sees it, at the desktop's font and at one half
-// larger: nothing cut, nothing overlapping, nothing outside its window, with
-// a table of 45 fields whose names are long.
+// larger: nothing cut, nothing overlapping, nothing outside its window, a
+// tooltip on every button and switch, with a table of 45 fields whose names
+// are long.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -78,6 +79,7 @@ class WindowFitTest : public ::testing::TestWithParam<double> {
         QApplication::processEvents();
         testing::ExpectCaptionsFit(window, where, boxes);
         testing::ExpectNothingOverlapsOrLeaves(window, where);
+        testing::ExpectTooltips(window, where);
     }
 
   private:
