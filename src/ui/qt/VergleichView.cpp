@@ -132,6 +132,13 @@ VergleichView::VergleichView(forms::frmVergleich& model, QtExit& exit, QWidget* 
         BindButton(b, Make<QPushButton>(fixed_, &client_, b.Name()));
     };
     auto& m = model_;
+    // The letters the window's captions give themselves are taken first.
+    for (const std::string* caption :
+         {&m.Vergleich_Start.Caption(), &m.Abbruchschalter.Caption(), &m.cmdTransfer.Caption(),
+          &m.bericht.Caption(), &m.einstellungen.Caption(), &m.batchdatei.Caption(),
+          &m.hilfe.Caption()}) {
+        WithMnemonic(Q(*caption), usedMnemonics_);
+    }
     label(m.LabelScrollmodus, &frame_).setFont(scrollFont_);
     edit(m.fldAutomatikmodus, &frame_, false).setFont(boldFont_);
     label(m.Label2_1, &client_).setFont(boldFont_);
@@ -323,7 +330,11 @@ void VergleichView::BindButton(forms::ClickableControl& button, QPushButton& wid
     Bind(fixed_, button, widget, [this, &button, &widget] {
         Place(widget, button, scale_, FallbackTip(model_, button));
         Colour(widget, button.BackColor());
-        const QString caption = Q(button.Caption());
+        auto& [given, caption] = mnemonics_[&button];
+        if (given != Q(button.Caption())) {
+            given = Q(button.Caption());
+            caption = WithMnemonic(given, usedMnemonics_);
+        }
         // Where the layout gives a button less than its caption, the caption
         // keeps its ends; the tooltip says what the button does.
         const int room = widget.width() - kButtonPadding;

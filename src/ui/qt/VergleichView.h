@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -104,6 +105,10 @@ class VergleichView : public QWidget {
     QProgressBar* progress_ = nullptr;
     QLabel frameCaption_{&frame_};
     std::vector<std::unique_ptr<QLabel>> headings_;  // attributes ... import value
+    // Captions without a mnemonic of their own get one once: the caption they
+    // had and the one shown, by button; the letters taken so far.
+    std::map<const forms::Control*, std::pair<QString, QString>> mnemonics_;
+    QString usedMnemonics_;
     std::size_t rowsBuilt_ = 0;
     bool syncing_ = false;
     bool sized_ = false;  // the first showing has set the window's size

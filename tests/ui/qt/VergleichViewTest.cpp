@@ -215,6 +215,17 @@ TEST_F(VergleichViewTest, ColumnsHaveHeadingsAndTheFrameItsCaption) {
     }
     EXPECT_EQ(Child<QLabel>(view, "Frame1Caption")->text(),
               "Vergleich Datenbank / Compare Database");
+    // Every button with a letter in its caption has a mnemonic, the show-all ones each their own.
+    for (auto* button : view.findChildren<QPushButton*>()) {
+        if (button->text().contains(QRegularExpression("[A-Za-z]"))) {
+            EXPECT_TRUE(button->text().contains('&')) << button->text().toStdString();
+        }
+    }
+    const QString all5 = Child<QPushButton>(view, "Command5")->text();
+    const QString all6 = Child<QPushButton>(view, "Command6")->text();
+    EXPECT_NE(all5, all6);
+    EXPECT_EQ(testing::Shown(all5), "alles anzeigen / show all");
+    EXPECT_EQ(testing::Shown(all6), "alles anzeigen / show all");
     EXPECT_TRUE(Child<QLabel>(view, "Label2(1)")->font().bold());
     EXPECT_TRUE(Child<QLabel>(view, "Label2(2)")->font().bold());
     EXPECT_TRUE(Child<QLabel>(view, "LabelScrollmodus")->font().bold());
