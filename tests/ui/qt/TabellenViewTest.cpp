@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -30,6 +31,19 @@ TEST(TabellenViewTest, MirrorsTheListAndForwardsTheChoice) {
     auto* list = view.findChild<QListWidget*>("List1");
     auto* choose = view.findChild<QPushButton*>("cmdAuswahl");
     ASSERT_TRUE(list && choose);
+    // The switch's caption stands right beside it, the buttons from the left.
+    view.resize(900, 500);
+    view.show();
+    auto* check = view.findChild<QCheckBox*>("Check1");
+    ASSERT_NE(check, nullptr);
+    QLabel* caption = nullptr;
+    for (auto* label : view.findChildren<QLabel*>()) {
+        if (label->buddy() == check) caption = label;
+    }
+    ASSERT_NE(caption, nullptr);
+    EXPECT_LT(caption->geometry().left() - check->geometry().right(), 20);
+    EXPECT_LT(choose->geometry().left(), 30);
+    view.hide();
 
     tables.List1.AddItem("Kunden");
     tables.List1.AddItem("Artikel");

@@ -308,6 +308,8 @@ TEST_F(VergleichViewTest, TheProgressBarMirrorsARunStartedByAClick) {
     dialogs.onDoEvents = [&] {
         if (bar->isVisible()) seen.push_back(bar->value());
         EXPECT_EQ(bar->maximum(), 3);
+        // Beside what a run shows, never on the frame's border.
+        testing::ExpectNothingOverlapsOrLeaves(view, "during the run");
     };
     form.fldAuto.SetValue(1);
     Child<QPushButton>(view, "Vergleich_Start")->click();
