@@ -8,13 +8,14 @@
 #include <exception>
 #include <string>
 
+#include <iostream>
+
+#include "FakeRegistry.h"
 #include "ScriptedDialogs.h"
 #include "app/AppContext.h"
 #include "app/ProgramExit.h"
 #include "data/ado/Session.h"
-#include "ui/forms/frmMain.h"
-#include "ui/forms/frmTabellen.h"
-#include "ui/forms/frmVergleich.h"
+#include "ui/forms/WindowSet.h"
 
 using namespace feldwerk;
 
@@ -39,21 +40,16 @@ int main(int argc, char** argv) {
         context.programFolder = std::filesystem::temp_directory_path();
         data::Session session;
         forms::ScriptedDialogs dialogs;
-        forms::frmMain main(context, dialogs, session);
-        forms::frmTabellen tables(context, session, dialogs, main, [](const app::ErrorInfo&) {});
-        forms::frmVergleich comparison(
-            forms::VergleichInputs{session,
-                                   context,
-                                   dialogs,
-                                   [&tables] { return tables.List1.Text(); },
-                                   [&main] { return main.Caption(); },
-                                   [&tables] { tables.Show(); },
-                                   15360,
-                                   11520,
-                                   nullptr,
-                                   {}});
-        main.showTables = [&tables] { tables.Show(); };
-        tables.showComparison = [&comparison] { comparison.Show(); };
+        report::NoPrinter printer;
+        forms::NoHelpViewer help;
+        testing::FakeRegistry registry;
+        forms::WindowSet windows(context, session,
+                                 {dialogs, printer, help, registry, forms::FixedPitchWidth, 15360,
+                                  11520, std::cout, std::cerr},
+                                 "");
+        forms::frmMain& main = windows.main;
+        forms::frmTabellen& tables = windows.tables;
+        forms::frmVergleich& comparison = windows.comparison;
         main.Show();
         main.Zieldatenbank.SetText(argv[1]);
         main.Importdatenbank.SetText(argv[2]);

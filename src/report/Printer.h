@@ -27,4 +27,17 @@ class Printer {
                                        const std::filesystem::path& pdfFallback) = 0;
 };
 
+// The printer port where nothing can be printed (the batch road, which shows
+// no report window): every document fails, saying why.
+class NoPrinter : public Printer {
+  public:
+    PrintOutcome PrintDocument(const std::vector<std::string>&,
+                               const std::filesystem::path&) override {
+        return {PrintOutcome::Kind::Failed,
+                {},
+                {},
+                "ohne Fenster wird nicht gedruckt / nothing is printed without a window"};
+    }
+};
+
 }  // namespace feldwerk::report

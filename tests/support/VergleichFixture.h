@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "RecordingNavigation.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 #include "app/CommittingDialogs.h"
@@ -83,7 +84,7 @@ class VergleichFixture {
     }
     // Opens both connections and the record sets on table of the two files.
     void OpenBoth(const std::string& table) {
-        table_ = table;
+        navigation.tableName = table;
         context.programFolder = dir.Path();
         OpenFile(session.conZiel, dir.File("ziel.sqlite"));
         OpenFile(session.conImport, dir.File("import.sqlite"));
@@ -105,19 +106,7 @@ class VergleichFixture {
     }
     forms::frmVergleich& MakeWith(app::Dialogs& through, int screenHeight) {
         form = std::make_unique<forms::frmVergleich>(forms::VergleichInputs{
-            session,
-            context,
-            through,
-            [this] { return table_; },
-            [] { return std::string("Titel"); },
-            [this] { ++tablesShown; },
-            15360,
-            screenHeight,
-            &sink,
-            [this](const std::filesystem::path& p) { helpOpened.push_back(p); },
-            &std::cerr,
-            {},
-            [this] { ++reportsShown; }});
+            session, context, through, navigation, 15360, screenHeight, &sink});
         return *form;
     }
 
@@ -127,13 +116,11 @@ class VergleichFixture {
     forms::ScriptedDialogs dialogs;
     std::unique_ptr<app::CommittingDialogs> committing;
     RecordingSink sink;
-    int tablesShown = 0;
-    int reportsShown = 0;
-    std::vector<std::filesystem::path> helpOpened;
+    RecordingNavigation navigation;
+    int& tablesShown = navigation.tablesShown;
+    int& reportsShown = navigation.reportsShown;
+    std::vector<std::filesystem::path>& helpOpened = navigation.helpShown;
     std::unique_ptr<forms::frmVergleich> form;
-
-  private:
-    std::string table_;
 };
 
 }  // namespace feldwerk::testing

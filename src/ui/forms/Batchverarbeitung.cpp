@@ -38,7 +38,7 @@ std::string KeyFindingLine(int number, const std::string& table, const KeyFindin
 }  // namespace
 
 Batchverarbeitung::Batchverarbeitung(const app::AppContext& context, data::Session& session,
-                                     app::Dialogs& dialogs, BatchWindows windows,
+                                     app::Dialogs& dialogs, WindowSet& windows,
                                      std::ostream& summary, std::ostream& progress)
     : context_(context),
       session_(session),

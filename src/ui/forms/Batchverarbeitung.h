@@ -12,26 +12,18 @@
 #include "app/Dialogs.h"
 #include "batch/BatchRule.h"
 #include "data/ado/Session.h"
-#include "ui/forms/frmMain.h"
-#include "ui/forms/frmTabellen.h"
-#include "ui/forms/frmVergleich.h"
+#include "ui/forms/WindowSet.h"
 
 namespace feldwerk::forms {
 
-// The windows a rule goes through. Not owned; they must outlive the runner.
-struct BatchWindows {
-    frmMain& main;
-    frmTabellen& tables;
-    frmVergleich& comparison;
-};
-
 class Batchverarbeitung {
   public:
-    // summary receives one line per rule when it ends and the closing line
-    // naming the rules that did not finish; progress the rule being started.
-    // Nothing is owned; everything must outlive the runner.
+    // Each rule goes through the main, table and comparison window of
+    // windows. summary receives one line per rule when it ends and the
+    // closing line naming the rules that did not finish; progress the rule
+    // being started. Nothing is owned; everything must outlive the runner.
     Batchverarbeitung(const app::AppContext& context, data::Session& session, app::Dialogs& dialogs,
-                      BatchWindows windows, std::ostream& summary, std::ostream& progress);
+                      WindowSet& windows, std::ostream& summary, std::ostream& progress);
 
     // Runs every rule in file order, then shows the final message when
     // Batchmodus.txt asks for it. Returns 0 when every rule's run reached the
@@ -55,7 +47,7 @@ class Batchverarbeitung {
     const app::AppContext& context_;
     data::Session& session_;
     app::Dialogs& dialogs_;
-    BatchWindows windows_;
+    WindowSet& windows_;
     std::ostream& summary_;
     std::ostream& progress_;
     std::vector<int> unfinished_;

@@ -3,12 +3,13 @@
 #include "app/MessageStyle.h"
 #include "app/ProgramFolder.h"
 #include "report/ReportText.h"
+#include "ui/forms/frmMain.h"
 
 namespace feldwerk::forms {
 
-frmBericht::frmBericht(const app::AppContext& context, const frmMain& main,
-                       BerichtServices services)
-    : context_(context), main_(main), services_(std::move(services)) {
+frmBericht::frmBericht(const app::AppContext& context, app::Dialogs& dialogs,
+                       report::Printer& printer, Navigation& navigation)
+    : context_(context), dialogs_(dialogs), printer_(printer), navigation_(navigation) {
     Label1.SetCaption("Abweichungen innerhalb der ausgewählten Tabellen:");
     List1.SetToolTipText("zeigt die Abweichungen der ausgewählten Tabelle über zwei Datenbanken");
     drucken.SetCaption("&Drucken Bericht");
@@ -32,7 +33,7 @@ void frmBericht::Load() {
 void frmBericht::Show(bool modal) {
     Load();
     SetVisible(true);
-    if (modal && services_.runModal) services_.runModal();
+    if (modal && RunModal) RunModal();
 }
 
 void frmBericht::Unload() {
@@ -45,7 +46,7 @@ void frmBericht::Unload() {
 void frmBericht::Form_Load() {
     backColor_ = kLightCyan;
     helpFile = app::FindDeliveredFile(context_, "Hilfe") / "KEMO-Feldwerk.HLP";
-    SetCaption(main_.Caption());
+    SetCaption(navigation_.MainCaption());
     List1.Clear();
     // A missing file lists like an empty one: only the fixed lines.
     const auto fileLines =
@@ -58,24 +59,22 @@ void frmBericht::drucken_Click() {
     // Read again: the printout follows the file, not the list.
     const auto fileLines =
         report::ReadReportLines(ReportFile()).value_or(std::vector<std::string>{});
-    const auto outcome = services_.printer.PrintDocument(report::PrintLines(fileLines),
-                                                         report::ReportPdfPath(ReportFile()));
+    const auto outcome =
+        printer_.PrintDocument(report::PrintLines(fileLines), report::ReportPdfPath(ReportFile()));
     const std::string title = context_.info.Title();
     switch (outcome.kind) {
         case report::PrintOutcome::Kind::Printer:
-            services_.dialogs.MsgBox("Bericht wurde an Drucker gesendet!", app::kInformation,
-                                     title);
+            dialogs_.MsgBox("Bericht wurde an Drucker gesendet!", app::kInformation, title);
             break;
         case report::PrintOutcome::Kind::Pdf: {
             const std::string pdf = outcome.pdfFile.string();
-            services_.dialogs.MsgBox(
-                "Kein Drucker gefunden; der Bericht wurde als PDF gespeichert: " + pdf +
-                    "\rNo printer found; the report was saved as PDF: " + pdf,
-                app::kInformation, title);
+            dialogs_.MsgBox("Kein Drucker gefunden; der Bericht wurde als PDF gespeichert: " + pdf +
+                                "\rNo printer found; the report was saved as PDF: " + pdf,
+                            app::kInformation, title);
             break;
         }
         case report::PrintOutcome::Kind::Failed:
-            services_.dialogs.MsgBox(
+            dialogs_.MsgBox(
                 "Bericht konnte nicht gedruckt werden / Report could not be "
                 "printed: " +
                     outcome.error,
@@ -89,7 +88,7 @@ void frmBericht::schliessen_Click() {
 }
 
 void frmBericht::hilfe_Click() {
-    if (services_.showHelp) services_.showHelp(helpFile);
+    navigation_.ShowHelp(helpFile);
 }
 
 }  // namespace feldwerk::forms

@@ -13,30 +13,19 @@
 #include "ui/forms/Form.h"
 #include "ui/forms/Label.h"
 #include "ui/forms/ListBox.h"
-#include "ui/forms/frmMain.h"
+#include "ui/forms/Navigation.h"
 
 namespace feldwerk::forms {
 
-// What the report window reaches outside itself. The references are not
-// owned and must outlive the window.
-struct BerichtServices {
-    app::Dialogs& dialogs;
-    report::Printer& printer;
-    // Opens the help file; a failure is ignored. May be empty.
-    std::function<void(const std::filesystem::path&)> showHelp;
-    // Runs until the window is unloaded (the Qt view's modal loop). Empty
-    // without a display: a modal show then returns at once.
-    std::function<void()> runModal;
-};
-
 class frmBericht : public Form {
   public:
-    // context and main are not owned and must outlive the window.
-    frmBericht(const app::AppContext& context, const frmMain& main, BerichtServices services);
+    // Nothing is owned; everything must outlive the window.
+    frmBericht(const app::AppContext& context, app::Dialogs& dialogs, report::Printer& printer,
+               Navigation& navigation);
 
     // Loads the window (Form_Load) unless it is loaded.
     void Load();
-    // Loads when needed and shows the window; modal waits in runModal until
+    // Loads when needed and shows the window; modal waits in RunModal until
     // it is unloaded.
     void Show(bool modal);
     // Hides and unloads; the list is emptied.
@@ -51,6 +40,10 @@ class frmBericht : public Form {
     // The report file the window lists and prints.
     std::filesystem::path ReportFile() const;
 
+    // Set by a view: runs until the window is unloaded (its modal loop).
+    // Unset without a display: a modal show then returns at once.
+    std::function<void()> RunModal;
+
     Label Label1{"Label1"};
     ListBox List1{"List1"};
     MenuItem drucken{"drucken"};
@@ -62,8 +55,9 @@ class frmBericht : public Form {
     void Form_Load();
 
     const app::AppContext& context_;
-    const frmMain& main_;
-    BerichtServices services_;
+    app::Dialogs& dialogs_;
+    report::Printer& printer_;
+    Navigation& navigation_;
     int backColor_ = -1;
 };
 

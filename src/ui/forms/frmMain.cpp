@@ -11,8 +11,8 @@
 namespace feldwerk::forms {
 
 frmMain::frmMain(const app::AppContext& context, app::Dialogs& dialogs,
-                 const data::Session& session)
-    : context_(context), dialogs_(dialogs), session_(session) {
+                 const data::Session& session, Navigation& navigation)
+    : context_(context), dialogs_(dialogs), session_(session), navigation_(navigation) {
     Label1.SetCaption(
         "Bitte wählen Sie hier die abzugleichenden Datenbanken aus und klicken Sie dann auf "
         "Tables!       Please click on the Databases you want to compare and then push the "
@@ -243,7 +243,7 @@ void frmMain::Tables_Click() {
     }
     if (Dateityp.Text() == "*.MDB") {
         Hide();
-        if (showTables) showTables();
+        navigation_.ShowTables();
         return;
     }
     dialogs_.MsgBox(
@@ -253,18 +253,18 @@ void frmMain::Tables_Click() {
 }
 
 void frmMain::Ende_Click() {
-    if (unloadOtherWindows) unloadOtherWindows();
+    navigation_.UnloadLaterWindows();
     Unload();
     throw app::ProgramExit(app::kExitNormal);
 }
 
 void frmMain::mnuFileClose_Click() {
     Unload();
-    if (!otherWindowsLoaded || !otherWindowsLoaded()) throw app::ProgramExit(app::kExitNormal);
+    if (!navigation_.OtherWindowsLoaded()) throw app::ProgramExit(app::kExitNormal);
 }
 
 void frmMain::mnuFileFind_Click() {
-    if (openSearch) openSearch();
+    navigation_.OpenSearch();
 }
 
 void frmMain::mnuServerZiel_Click() {
@@ -291,12 +291,7 @@ void frmMain::ChooseServerDatabase(TextBox& pathBox) {
 }
 
 void frmMain::hilfe_Click() {
-    if (!showHelp) return;
-    try {
-        showHelp(helpFile);
-    } catch (const std::exception&) {
-        // a failed help request is ignored
-    }
+    navigation_.ShowHelp(helpFile);
 }
 
 }  // namespace feldwerk::forms

@@ -18,6 +18,7 @@
 #include "ui/forms/FileListBox.h"
 #include "ui/forms/Form.h"
 #include "ui/forms/Label.h"
+#include "ui/forms/Navigation.h"
 #include "ui/forms/TextBox.h"
 
 namespace feldwerk::forms {
@@ -26,8 +27,10 @@ inline constexpr int kLightCyan = 0x80FFFF;
 
 class frmMain : public Form {
   public:
-    // context, dialogs and session are not owned and must outlive the window.
-    frmMain(const app::AppContext& context, app::Dialogs& dialogs, const data::Session& session);
+    // context, dialogs, session and navigation are not owned and must outlive
+    // the window.
+    frmMain(const app::AppContext& context, app::Dialogs& dialogs, const data::Session& session,
+            Navigation& navigation);
 
     // Loads the window when it is not loaded (Form_Load); later calls do nothing.
     void Load();
@@ -37,17 +40,8 @@ class frmMain : public Form {
     // Unloads the window; the next reference loads it anew.
     void Unload();
 
-    // Set by whoever wires the windows; an unset hook does nothing.
-    std::function<void()> showTables;  // show the table window (load it when needed)
-    std::function<void()> openSearch;  // open the search window for the active half
-    // True while a window other than this one is loaded.
-    std::function<bool()> otherWindowsLoaded;
-    // Unloads every other loaded window, the most recently loaded first.
-    std::function<void()> unloadOtherWindows;
     // The ODBC data sources to offer (the driver manager's by default).
     std::function<std::vector<std::string>()> odbcDataSources;
-    // Opens the help file; failures are ignored.
-    std::function<void(const std::filesystem::path&)> showHelp;
 
     // Event handlers under their window names.
     void KEMO_Drive1_Change();
@@ -65,7 +59,7 @@ class frmMain : public Form {
     void Dateityp_Change();
     void Pfad_Change();  // Zieldatenbank_Change and Importdatenbank_Change
     // Throws ProgramExit when the password prompt of the table window is
-    // answered empty (through showTables).
+    // answered empty.
     void Tables_Click();
     // Both end the program: throw ProgramExit(kExitNormal).
     void Ende_Click();
@@ -142,6 +136,7 @@ class frmMain : public Form {
     const app::AppContext& context_;
     app::Dialogs& dialogs_;
     const data::Session& session_;
+    Navigation& navigation_;
 };
 
 }  // namespace feldwerk::forms

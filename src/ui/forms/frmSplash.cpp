@@ -12,11 +12,12 @@
 namespace feldwerk::forms {
 
 frmSplash::frmSplash(app::AppContext& context, data::Session& session, StartupServices services,
-                     frmMain& main, std::string commandLine)
+                     frmMain& main, Navigation& navigation, std::string commandLine)
     : context_(context),
       session_(session),
       services_(std::move(services)),
       main_(main),
+      navigation_(navigation),
       commandLine_(std::move(commandLine)) {
     KEMO_Logo.SetPicture("logo");
     Label1.SetCaption("Programmname:");
@@ -79,7 +80,7 @@ void frmSplash::batchverarbeitung() {
         case app::CommandKind::Interactive:
             return;
         case app::CommandKind::Batch:
-            throw app::ProgramExit(services_.runBatch ? services_.runBatch() : app::kExitNormal);
+            throw app::ProgramExit(navigation_.RunBatch());
         case app::CommandKind::Usage:
             services_.dialogs.MsgBox(app::UsageText(), app::kForeground, title);
             throw app::ProgramExit(app::kExitNormal);

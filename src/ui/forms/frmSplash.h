@@ -17,6 +17,7 @@
 #include "ui/forms/Form.h"
 #include "ui/forms/Image.h"
 #include "ui/forms/Label.h"
+#include "ui/forms/Navigation.h"
 #include "ui/forms/TextBox.h"
 #include "ui/forms/frmMain.h"
 
@@ -33,16 +34,15 @@ struct StartupServices {
     std::function<std::optional<std::string>()> systemLogon;
     // Makes a folder the current one.
     std::function<void(const std::filesystem::path&)> makeCurrentFolder;
-    // The batch run; returns the exit code the program ends with.
-    std::function<int()> runBatch;
 };
 
 class frmSplash : public Form {
   public:
-    // commandLine is the text after the program name. context, session and
-    // main are not owned and must outlive the window.
+    // commandLine is the text after the program name. context, session, main
+    // and navigation (which runs the batch) are not owned and must outlive
+    // the window.
     frmSplash(app::AppContext& context, data::Session& session, StartupServices services,
-              frmMain& main, std::string commandLine);
+              frmMain& main, Navigation& navigation, std::string commandLine);
 
     // Loads the window: runs the start-up sequence. Returns only on an
     // interactive start; every other road throws ProgramExit.
@@ -77,6 +77,7 @@ class frmSplash : public Form {
     data::Session& session_;
     StartupServices services_;
     frmMain& main_;
+    Navigation& navigation_;
     std::string commandLine_;
 };
 

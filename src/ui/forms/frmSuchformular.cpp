@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/MessageStyle.h"
+#include "compare/TextLength.h"
 
 namespace feldwerk::forms {
 namespace {
@@ -23,6 +24,10 @@ std::optional<std::pair<dev_t, ino_t>> FolderId(const std::string& folder) {
 
 }  // namespace
 
+int FixedPitchWidth(std::string_view text) {
+    return static_cast<int>(compare::CharacterCount(text)) * 120;
+}
+
 std::string ResultEntry(std::string_view name, std::string_view folder, const TextWidth& width) {
     std::string entry(name);
     int current = width(entry);
@@ -38,11 +43,13 @@ std::string ResultEntry(std::string_view name, std::string_view folder, const Te
 }
 
 frmSuchformular::frmSuchformular(const app::AppContext& context, const data::Session& session,
-                                 app::Dialogs& dialogs, frmMain& main, TextWidth textWidth)
+                                 app::Dialogs& dialogs, frmMain& main, Navigation& navigation,
+                                 TextWidth textWidth)
     : context_(context),
       session_(session),
       dialogs_(dialogs),
       main_(main),
+      navigation_(navigation),
       textWidth_(std::move(textWidth)) {
     Text1.SetCaption("Suche nach ...");
     Label2.SetCaption("Wechseln Sie in den gewünschten Pfad und klicken Sie auf Suchen");
@@ -262,12 +269,7 @@ void frmSuchformular::TakeResult() {
 }
 
 void frmSuchformular::hilfe_Click() {
-    if (!showHelp) return;
-    try {
-        showHelp(context_.helpFile);
-    } catch (const std::exception&) {
-        // a failed help request is ignored
-    }
+    navigation_.ShowHelp(context_.helpFile);
 }
 
 }  // namespace feldwerk::forms

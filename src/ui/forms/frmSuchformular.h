@@ -20,6 +20,7 @@
 #include "ui/forms/Form.h"
 #include "ui/forms/Label.h"
 #include "ui/forms/ListBox.h"
+#include "ui/forms/Navigation.h"
 #include "ui/forms/ScrollBar.h"
 #include "ui/forms/TextBox.h"
 #include "ui/forms/frmMain.h"
@@ -28,6 +29,10 @@ namespace feldwerk::forms {
 
 // The width of a text in twips in the window's font.
 using TextWidth = std::function<int(std::string_view)>;
+
+// The width of a text on a console, 120 twips a character: the measure where
+// no window font exists (the batch road).
+int FixedPitchWidth(std::string_view text);
 
 inline constexpr int kResultNameWidth = 1800;  // twips before the TAB of a result
 inline constexpr int kResultListWidth = 9375;
@@ -39,9 +44,11 @@ std::string ResultEntry(std::string_view name, std::string_view folder, const Te
 
 class frmSuchformular : public Form {
   public:
-    // context, session, dialogs and main are not owned and must outlive the window.
+    // context, session, dialogs, main and navigation are not owned and must
+    // outlive the window.
     frmSuchformular(const app::AppContext& context, const data::Session& session,
-                    app::Dialogs& dialogs, frmMain& main, TextWidth textWidth);
+                    app::Dialogs& dialogs, frmMain& main, Navigation& navigation,
+                    TextWidth textWidth);
 
     // The main window's search menu: prepares this window for the main
     // window's active half, shows it and unloads the main window.
@@ -58,8 +65,6 @@ class frmSuchformular : public Form {
     void Beenden_Click();
     void HScroll1_Change();
     void hilfe_Click();
-
-    std::function<void(const std::filesystem::path&)> showHelp;
 
     Label Text1{"Text1"};
     Label Label2{"Label2"};
@@ -89,6 +94,7 @@ class frmSuchformular : public Form {
     const data::Session& session_;
     app::Dialogs& dialogs_;
     frmMain& main_;
+    Navigation& navigation_;
     TextWidth textWidth_;
     double count_ = 0;
 };

@@ -32,11 +32,13 @@ void CloseWhenOpen(data::Connection& con) {
 }  // namespace
 
 frmTabellen::frmTabellen(const app::AppContext& context, data::Session& session,
-                         app::Dialogs& dialogs, frmMain& main, ErrorReport fehlerauswertung)
+                         app::Dialogs& dialogs, frmMain& main, Navigation& navigation,
+                         ErrorReport fehlerauswertung)
     : context_(context),
       session_(session),
       dialogs_(dialogs),
       main_(main),
+      navigation_(navigation),
       fehlerauswertung_(std::move(fehlerauswertung)) {
     Label1.SetCaption("Auswahl mit Systemtabellen/List System Tables");
     List1.SetToolTipText("Wählen Sie die Zieltabelle / Choose the target table");
@@ -191,7 +193,7 @@ void frmTabellen::Auswahl() {
     }
     Hide();
     try {
-        if (showComparison) showComparison();
+        navigation_.ShowComparison();
     } catch (const data::DataError& error) {
         fehlerauswertung_(app::FromDataError(error));
     }
@@ -214,12 +216,7 @@ void frmTabellen::Command2_Click() {
 }
 
 void frmTabellen::hilfe_Click() {
-    if (!showHelp) return;
-    try {
-        showHelp(context_.helpFile);
-    } catch (const std::exception&) {
-        // a failed help request is ignored
-    }
+    navigation_.ShowHelp(context_.helpFile);
 }
 
 }  // namespace feldwerk::forms

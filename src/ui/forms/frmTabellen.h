@@ -17,6 +17,7 @@
 #include "ui/forms/Form.h"
 #include "ui/forms/Label.h"
 #include "ui/forms/ListBox.h"
+#include "ui/forms/Navigation.h"
 #include "ui/forms/frmMain.h"
 
 namespace feldwerk::forms {
@@ -27,9 +28,10 @@ class frmTabellen : public Form {
     // ProgramExit.
     using ErrorReport = std::function<void(const app::ErrorInfo&)>;
 
-    // context, session, dialogs and main are not owned and must outlive the window.
+    // context, session, dialogs, main and navigation are not owned and must
+    // outlive the window.
     frmTabellen(const app::AppContext& context, data::Session& session, app::Dialogs& dialogs,
-                frmMain& main, ErrorReport fehlerauswertung);
+                frmMain& main, Navigation& navigation, ErrorReport fehlerauswertung);
 
     // Loads when needed (opening the connections and listing) and shows the
     // window; a loaded window is only shown again. Throws ProgramExit after
@@ -42,11 +44,6 @@ class frmTabellen : public Form {
     // catalogue to its end; false after an error the translation let the
     // program go on from, which it has already reported.
     bool Listed() const noexcept { return listed_; }
-
-    // Shows the comparison window after a successful choice; unset: nothing.
-    std::function<void()> showComparison;
-    // Opens the help file; failures are ignored.
-    std::function<void(const std::filesystem::path&)> showHelp;
 
     void List1_DblClick();
     void cmdAuswahl_Click();
@@ -74,6 +71,7 @@ class frmTabellen : public Form {
     data::Session& session_;
     app::Dialogs& dialogs_;
     frmMain& main_;
+    Navigation& navigation_;
     ErrorReport fehlerauswertung_;
     bool loading_ = false;
     bool listed_ = false;

@@ -389,7 +389,7 @@ void frmVergleich::Form_Unload() {
     }
     SetVisible(false);
     SetLoaded(false);
-    if (inputs_.showTables) inputs_.showTables();
+    inputs_.navigation.ShowTables();
 }
 
 }  // namespace feldwerk::forms

@@ -28,6 +28,7 @@
 #include "ui/forms/Form.h"
 #include "ui/forms/KeyText.h"
 #include "ui/forms/Label.h"
+#include "ui/forms/Navigation.h"
 #include "ui/forms/ProgressBar.h"
 #include "ui/forms/ScrollBar.h"
 #include "ui/forms/TextBox.h"
@@ -51,20 +52,16 @@ struct VergleichInputs {
     data::Session& session;
     const app::AppContext& context;
     app::Dialogs& dialogs;
-    std::function<std::string()> tableName;    // the table chosen in the table window
-    std::function<std::string()> mainCaption;  // the title of every message
-    std::function<void()> showTables;          // shows the table window again on unload
-    int screenWidth = 15360;                   // twips
+    // The table name, the title of every message, the table window shown
+    // again on unload, the report window and the help.
+    Navigation& navigation;
+    int screenWidth = 15360;  // twips
     int screenHeight = 11520;
     report::ReportSink* report = nullptr;  // the lines of a report run; may be null
-    // Opens the help file; may be empty. Its failures are ignored.
-    std::function<void(const std::filesystem::path&)> openHelp;
     // Where a batch run writes its progress lines; null writes none.
     std::ostream* progress = &std::cerr;
     // The clock of the progress lines; empty means the steady clock.
     std::function<std::chrono::steady_clock::time_point()> clock = {};
-    // Shows the report window modal and returns when it is closed; may be empty.
-    std::function<void()> showReport = {};
 };
 
 // How the last comparison run ended. Finished: it reached the end of the
@@ -252,8 +249,8 @@ class frmVergleich : public Form {
     compare::VergleichLayout layout;
     compare::VergleichDesign design;
 
-    std::string TableName() const { return inputs_.tableName ? inputs_.tableName() : ""; }
-    std::string MainCaption() const { return inputs_.mainCaption ? inputs_.mainCaption() : ""; }
+    std::string TableName() const { return inputs_.navigation.TableName(); }
+    std::string MainCaption() const { return inputs_.navigation.MainCaption(); }
 
   private:
     void Form_Load();

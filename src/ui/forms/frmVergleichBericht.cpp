@@ -84,7 +84,7 @@ void frmVergleich::abweichungen_Click() {
             app::kExclamation, title);
         return;
     }
-    if (Berichtslauf == 1 && inputs_.showReport) inputs_.showReport();
+    if (Berichtslauf == 1) inputs_.navigation.ShowReport();
 }
 
 }  // namespace feldwerk::forms

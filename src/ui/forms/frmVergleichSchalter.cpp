@@ -69,12 +69,7 @@ void frmVergleich::Abbruchschalter_Click() {
 }
 
 void frmVergleich::hilfeaufrufen_Click() {
-    if (!inputs_.openHelp) return;
-    try {
-        inputs_.openHelp(helpFile);
-    } catch (...) {
-        // A help file that cannot be shown is no reason to stop.
-    }
+    inputs_.navigation.ShowHelp(helpFile);
 }
 
 }  // namespace feldwerk::forms

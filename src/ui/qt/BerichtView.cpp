@@ -46,6 +46,7 @@ BerichtView::BerichtView(forms::frmBericht& model, QtExit& exit, QWidget* parent
     model_.SetObserver(sync);
     model_.Label1.SetObserver(sync);
     model_.List1.SetObserver(sync);
+    model_.RunModal = [this] { RunModal(); };
     Sync();
 }
 
@@ -53,6 +54,7 @@ BerichtView::~BerichtView() {
     model_.SetObserver(nullptr);
     model_.Label1.SetObserver(nullptr);
     model_.List1.SetObserver(nullptr);
+    model_.RunModal = nullptr;
 }
 
 void BerichtView::Sync() {

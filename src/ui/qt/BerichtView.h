@@ -28,8 +28,9 @@ class BerichtView : public QDialog {
 
     // Copies the model's state into the widgets.
     void Sync();
-    // The model's modal loop: shows the window modal and returns when the
-    // model is unloaded. Throws ProgramExit when the program ended meanwhile.
+    // The model's modal loop (the view sets it as the model's RunModal):
+    // shows the window modal and returns when the model is unloaded. Throws
+    // ProgramExit when the program ended meanwhile.
     void RunModal();
 
     // Escape: the same as the close button.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "RecordingNavigation.h"
 #include "ScriptedDialogs.h"
 #include "TempFolder.h"
 #include "app/MessageStyle.h"
@@ -34,28 +35,22 @@ class frmBerichtTest : public ::testing::Test {
         context.programFolder = folder.Path();
         context.info.major = 2;
         context.info.minor = 1;
-        main.Load();
-        main.SetCaption("Hauptfenster");
-    }
-    BerichtServices Services() {
-        return {dialogs, printer,
-                [this](const std::filesystem::path& p) { helpShown.push_back(p); },
-                [this] {
-                    ++modalLoops;
-                    bericht.schliessen.Press(ClickableControl::Origin::Person);
-                }};
+        navigation.mainCaption = [] { return std::string("Hauptfenster"); };
+        bericht.RunModal = [this] {
+            ++modalLoops;
+            bericht.schliessen.Press(ClickableControl::Origin::Person);
+        };
     }
     void WriteReport(const std::string& bytes) { folder.Write("berichtstext.txt", bytes); }
 
     testing::TempFolder folder;
     app::AppContext context;
     ScriptedDialogs dialogs;
-    data::Session session;
-    frmMain main{context, dialogs, session};
+    testing::RecordingNavigation navigation;
     FakePrinter printer;
-    std::vector<std::filesystem::path> helpShown;
+    std::vector<std::filesystem::path>& helpShown = navigation.helpShown;
     int modalLoops = 0;
-    frmBericht bericht{context, main, Services()};
+    frmBericht bericht{context, dialogs, printer, navigation};
 };
 
 TEST_F(frmBerichtTest, ListsTheFileBetweenHeaderAndEndLine) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "RecordingNavigation.h"
 #include "ScriptedDialogs.h"
 #include "TempFolder.h"
 #include "app/ProgramExit.h"
@@ -26,7 +27,6 @@ class frmMainTest : public ::testing::Test {
         tree.Write("import/y.DB", "");
         tree.Write("import/z.dbf", "");
         tree.Write("import/unten/u.mdb", "");
-        main.showTables = [this] { ++tablesShown; };
     }
     std::string Folder(const char* name) const { return (tree.Path() / name).string(); }
     void Remember(const std::string& content) { home.Write(batch::kSpeicherpfadFile, content); }
@@ -36,8 +36,9 @@ class frmMainTest : public ::testing::Test {
     app::AppContext context;
     data::Session session;
     ScriptedDialogs dialogs;
-    frmMain main{context, dialogs, session};
-    int tablesShown = 0;
+    testing::RecordingNavigation navigation;
+    frmMain main{context, dialogs, session, navigation};
+    int& tablesShown = navigation.tablesShown;
 };
 
 TEST_F(frmMainTest, LoadRestoresTheRememberedFolders) {
@@ -58,7 +59,7 @@ TEST_F(frmMainTest, LoadRestoresTheRememberedFolders) {
     };
     for (const auto& c : cases) {
         if (c.file) Remember(*c.file);
-        frmMain fresh{context, dialogs, session};
+        frmMain fresh{context, dialogs, session, navigation};
         fresh.Show();
         EXPECT_EQ(fresh.Caption(), kTitle) << c.name;
         EXPECT_EQ(fresh.KEMO_Dirlist1.Path(), c.target) << c.name;
@@ -241,10 +242,9 @@ TEST_F(frmMainTest, DoubleClickOnAFileOpensTheTablesWhenBothAreChosen) {
 }
 
 TEST_F(frmMainTest, EndAndCloseEndTheProgram) {
-    int othersUnloaded = 0;
-    bool othersLoaded = true;
-    main.unloadOtherWindows = [&] { ++othersUnloaded; };
-    main.otherWindowsLoaded = [&] { return othersLoaded; };
+    int& othersUnloaded = navigation.laterWindowsUnloaded;
+    bool& othersLoaded = navigation.otherWindowsLoaded;
+    othersLoaded = true;
     main.Show();
     main.mnuFileClose.Press();
     EXPECT_FALSE(main.Loaded()) << "another window keeps the program running";
@@ -284,7 +284,7 @@ TEST_F(frmMainTest, AServerDatabaseIsChosenFromTheDataSourcesIntoItsHalf) {
     };
     for (const auto& c : cases) {
         ScriptedDialogs script;
-        frmMain window{context, script, session};
+        frmMain window{context, script, session, navigation};
         window.Load();
         window.odbcDataSources = [&c] { return c.sources; };
         script.choices = {c.choice};

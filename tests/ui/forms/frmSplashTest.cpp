@@ -5,6 +5,7 @@
 #include "app/PlatformName.h"
 
 #include "FakeRegistry.h"
+#include "RecordingNavigation.h"
 #include "ScriptedDialogs.h"
 #include "app/ProgramExit.h"
 
@@ -30,10 +31,6 @@ class frmSplashTest : public ::testing::Test {
             [this] { return version; },
             [this] { return logon; },
             [this](const std::filesystem::path& folder) { currentFolders.push_back(folder); },
-            [this] {
-                ++batchRuns;
-                return batchExit;
-            },
         };
     }
 
@@ -54,13 +51,14 @@ class frmSplashTest : public ::testing::Test {
     std::optional<std::string> version = "2.8";
     std::optional<std::string> logon = "anna";
     std::vector<std::filesystem::path> currentFolders;
-    int batchRuns = 0;
-    int batchExit = 0;
+    testing::RecordingNavigation navigation;
+    int& batchRuns = navigation.batchRuns;
+    int& batchExit = navigation.batchExit;
 };
 
 TEST_F(frmSplashTest, InteractiveStartFillsTheWindowAndWaits) {
-    frmMain main(context, dialogs, session);
-    frmSplash splash(context, session, Services(), main, "");
+    frmMain main(context, dialogs, session, navigation);
+    frmSplash splash(context, session, Services(), main, navigation, "");
     EXPECT_EQ(Start(splash), -1);
 
     const std::string platform = "Plattform: " + app::PlatformName();
@@ -95,8 +93,8 @@ TEST_F(frmSplashTest, ButtonFrameOrKeyUnloadsAndShowsTheMainWindow) {
         [](frmSplash& s) { s.Form_KeyPress(' '); },
     };
     for (const auto& go : continues) {
-        frmMain main(context, dialogs, session);
-        frmSplash splash(context, session, Services(), main, "");
+        frmMain main(context, dialogs, session, navigation);
+        frmSplash splash(context, session, Services(), main, navigation, "");
         ASSERT_EQ(Start(splash), -1);
         splash.Show();
         EXPECT_TRUE(splash.Visible());
@@ -138,8 +136,8 @@ TEST_F(frmSplashTest, CommandLineDispatch) {
         batchRuns = 0;
         batchExit = c.batchExit;
         dialogs.calls.clear();
-        frmMain main(context, dialogs, session);
-        frmSplash splash(context, session, Services(), main, c.commandLine);
+        frmMain main(context, dialogs, session, navigation);
+        frmSplash splash(context, session, Services(), main, navigation, c.commandLine);
         EXPECT_EQ(Start(splash), c.exitCode) << c.commandLine;
         EXPECT_EQ(batchRuns, c.batchRuns) << c.commandLine;
         EXPECT_EQ(session.Befehlszeile, c.commandLine);
@@ -161,8 +159,8 @@ TEST_F(frmSplashTest, StepsRunInOrderAndAFailedStepEndsAtOnce) {
     registry.values[{Hive::LocalMachine,
                      "SOFTWARE\\ODBC\\ODBCINST.INI\\Microsoft Access Driver (*.mdb)", "Driver"}] = {
         "", app::kRegSz};
-    frmMain main(context, dialogs, session);
-    frmSplash splash(context, session, Services(), main, "/batch");
+    frmMain main(context, dialogs, session, navigation);
+    frmSplash splash(context, session, Services(), main, navigation, "/batch");
     EXPECT_EQ(Start(splash), 1);
     ASSERT_EQ(dialogs.calls.size(), 2u);
     EXPECT_EQ(dialogs.calls[0].text,
@@ -181,8 +179,8 @@ TEST_F(frmSplashTest, DataSourceIsRegisteredForTheFoundDriver) {
     registry.values[{Hive::LocalMachine,
                      "SOFTWARE\\ODBC\\ODBCINST.INI\\Microsoft Access-Treiber (*.mdb)", "Driver"}] =
         {"/usr/lib/de.so", app::kRegSz};
-    frmMain main(context, dialogs, session);
-    frmSplash splash(context, session, Services(), main, "");
+    frmMain main(context, dialogs, session, navigation);
+    frmSplash splash(context, session, Services(), main, navigation, "");
     EXPECT_EQ(Start(splash), -1);
     EXPECT_EQ(registry.writtenKeys,
               (std::vector<std::string>{"SOFTWARE\\ODBC\\ODBC.INI\\KEMO-Access",
@@ -198,16 +196,16 @@ TEST_F(frmSplashTest, LogonNameFromTheRegistryOrTheEnd) {
     {
         registry.values[{Hive::LocalMachine, "System\\CurrentControlSet\\Control", "CurrentUser"}] =
             {"bob", app::kRegSz};
-        frmMain main(context, dialogs, session);
-        frmSplash splash(context, session, Services(), main, "");
+        frmMain main(context, dialogs, session, navigation);
+        frmSplash splash(context, session, Services(), main, navigation, "");
         EXPECT_EQ(Start(splash), -1);
         EXPECT_EQ(main.Username.Text(), "bob");
         EXPECT_EQ(session.Anmeldename, "");
     }
     registry.values.clear();
     currentFolders.clear();
-    frmMain main(context, dialogs, session);
-    frmSplash splash(context, session, Services(), main, "");
+    frmMain main(context, dialogs, session, navigation);
+    frmSplash splash(context, session, Services(), main, navigation, "");
     EXPECT_EQ(Start(splash), 1);
     ASSERT_EQ(dialogs.calls.size(), 1u);
     EXPECT_EQ(dialogs.calls[0].text,

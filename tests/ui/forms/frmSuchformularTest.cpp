@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "RecordingNavigation.h"
 #include "ScriptedDialogs.h"
 #include "TempFolder.h"
 #include "batch/SettingFiles.h"
@@ -47,7 +48,7 @@ class frmSuchformularTest : public ::testing::Test {
         context.info.major = 2;
         context.programFolder = home.Path();
         session.Anmeldename = "anna    ";
-        main.openSearch = [this] { search.Oeffnen(); };
+        navigation.openSearch = [this] { search.Oeffnen(); };
     }
     std::string Folder(const std::string& name) const {
         return name.empty() ? tree.Path().string() : (tree.Path() / name).string();
@@ -65,8 +66,9 @@ class frmSuchformularTest : public ::testing::Test {
     app::AppContext context;
     data::Session session;
     ScriptedDialogs dialogs;
-    frmMain main{context, dialogs, session};
-    frmSuchformular search{context, session, dialogs, main, FixedWidth};
+    feldwerk::testing::RecordingNavigation navigation;
+    frmMain main{context, dialogs, session, navigation};
+    frmSuchformular search{context, session, dialogs, main, navigation, FixedWidth};
 };
 
 TEST_F(frmSuchformularTest, WalksDepthFirstInListOrderAndNeverFollowsALinkBack) {

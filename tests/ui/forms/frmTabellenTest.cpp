@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "JetFixture.h"
+#include "RecordingNavigation.h"
 #include "ScriptedDialogs.h"
 #include "TempFolder.h"
 #include "TestDatabase.h"
@@ -39,8 +40,8 @@ class frmTabellenTest : public ::testing::Test {
                                   "CREATE TABLE Kunden(id INTEGER PRIMARY KEY AUTOINCREMENT, name "
                                   "TEXT);"
                                   "CREATE TABLE Breit(a INT);");
-        tabellen.showComparison = [this] { ++comparisons; };
-        main.showTables = [this] { tabellen.Show(); };
+        navigation.mainCaption = [this] { return main.Caption(); };
+        navigation.showTables = [this] { tabellen.Show(); };
         main.Show();
     }
 
@@ -67,12 +68,14 @@ class frmTabellenTest : public ::testing::Test {
     app::AppContext context;
     data::Session session;
     ScriptedDialogs dialogs;
-    frmMain main{context, dialogs, session};
+    feldwerk::testing::RecordingNavigation navigation;
+    frmMain main{context, dialogs, session, navigation};
     app::Fehlermeldungen fehler{dialogs, context, session, [this] { return main.Caption(); },
                                 nullptr};
-    frmTabellen tabellen{context, session, dialogs, main,
-                         [this](const app::ErrorInfo& e) { fehler.Fehlerauswertung(e); }};
-    int comparisons = 0;
+    frmTabellen tabellen{
+        context, session,    dialogs,
+        main,    navigation, [this](const app::ErrorInfo& e) { fehler.Fehlerauswertung(e); }};
+    int& comparisons = navigation.comparisonsShown;
 };
 
 TEST_F(frmTabellenTest, OpensBothWithoutPromptAndListsTablesByTheSwitch) {

@@ -366,18 +366,8 @@ TEST_F(frmVergleichRunTest, BatchRunWritesProgressLinesAndShowsNoStopButton) {
                      "INSERT INTO T SELECT x, x FROM c;");
     std::ostringstream err;
     auto now = std::chrono::steady_clock::time_point{};
-    auto batch = std::make_unique<frmVergleich>(VergleichInputs{session,
-                                                                context,
-                                                                dialogs,
-                                                                [] { return std::string("T"); },
-                                                                [] { return std::string("Titel"); },
-                                                                [] {},
-                                                                15360,
-                                                                11520,
-                                                                nullptr,
-                                                                {},
-                                                                &err,
-                                                                [&] { return now; }});
+    auto batch = std::make_unique<frmVergleich>(VergleichInputs{
+        session, context, dialogs, navigation, 15360, 11520, nullptr, &err, [&] { return now; }});
     batch->Show();
     session.Befehlszeile = "/batch";
     bool stopShown = false;

@@ -5,9 +5,11 @@
 #include <QTimer>
 
 #include "QtTestApp.h"
+#include "RecordingNavigation.h"
 #include "ScriptedDialogs.h"
 #include "TempFolder.h"
 #include "app/ProgramExit.h"
+#include "ui/forms/frmMain.h"
 
 namespace feldwerk::qtview {
 namespace {
@@ -28,9 +30,7 @@ class BerichtViewTest : public ::testing::Test {
         context.programFolder = folder.Path();
         folder.Write("berichtstext.txt", "Satz 1\tOrt\t(K\xF6ln/<Null>);\r\n");
         main.Load();
-    }
-    forms::BerichtServices Services() {
-        return {dialogs, printer, nullptr, [this] { view->RunModal(); }};
+        navigation.mainCaption = [this] { return main.Caption(); };
     }
     QAction* Action(const char* name) { return view->findChild<QAction*>(name); }
 
@@ -38,9 +38,10 @@ class BerichtViewTest : public ::testing::Test {
     app::AppContext context;
     forms::ScriptedDialogs dialogs;
     data::Session session;
-    forms::frmMain main{context, dialogs, session};
+    feldwerk::testing::RecordingNavigation navigation;
+    forms::frmMain main{context, dialogs, session, navigation};
     CountingPrinter printer;
-    forms::frmBericht bericht{context, main, Services()};
+    forms::frmBericht bericht{context, dialogs, printer, navigation};
     QtExit exit;
     std::unique_ptr<BerichtView> view = std::make_unique<BerichtView>(bericht, exit);
 };

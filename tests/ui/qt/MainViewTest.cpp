@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 #include "QtTestApp.h"
+#include "RecordingNavigation.h"
 #include "ScriptedDialogs.h"
 #include "TempFolder.h"
 #include "batch/SettingFiles.h"
@@ -26,7 +27,6 @@ class MainViewTest : public ::testing::Test {
         tree.Write("ziel/b.mdb", "");
         tree.Write("ziel/unten/c.mdb", "");
         batch::WriteSpeicherpfad(home.Path(), {(tree.Path() / "ziel").string(), ""});
-        main.showTables = [this] { ++tablesShown; };
         main.Show();
     }
     template <typename W>
@@ -41,10 +41,11 @@ class MainViewTest : public ::testing::Test {
     app::AppContext context;
     data::Session session;
     forms::ScriptedDialogs dialogs;
-    forms::frmMain main{context, dialogs, session};
+    feldwerk::testing::RecordingNavigation navigation;
+    forms::frmMain main{context, dialogs, session, navigation};
     QtExit exit;
     MainView view{main, exit};
-    int tablesShown = 0;
+    int& tablesShown = navigation.tablesShown;
 };
 
 TEST_F(MainViewTest, FollowsTheModelAndForwardsAPick) {

@@ -8,6 +8,7 @@
 
 #include "FakeRegistry.h"
 #include "QtTestApp.h"
+#include "RecordingNavigation.h"
 #include "ScriptedDialogs.h"
 #include "app/PlatformName.h"
 #include "ui/qt/MainView.h"
@@ -17,7 +18,7 @@ namespace {
 
 class SplashViewTest : public ::testing::Test {
   protected:
-    SplashViewTest() : splash(context, session, Services(), main, "") {
+    SplashViewTest() : splash(context, session, Services(), main, navigation, "") {
         context.info.major = 4;
         context.info.minor = 5;
         context.info.revision = 6;
@@ -25,19 +26,16 @@ class SplashViewTest : public ::testing::Test {
     }
 
     forms::StartupServices Services() {
-        return {dialogs,
-                registry,
-                [] { return std::optional<std::string>("2.8"); },
-                [] { return std::optional<std::string>("anna"); },
-                nullptr,
-                nullptr};
+        return {dialogs, registry, [] { return std::optional<std::string>("2.8"); },
+                [] { return std::optional<std::string>("anna"); }, nullptr};
     }
 
     app::AppContext context;
     data::Session session;
     forms::ScriptedDialogs dialogs;
     testing::FakeRegistry registry;
-    forms::frmMain main{context, dialogs, session};
+    testing::RecordingNavigation navigation;
+    forms::frmMain main{context, dialogs, session, navigation};
     forms::frmSplash splash;
 };
 
@@ -83,8 +81,8 @@ TEST_F(SplashViewTest, WeiterFrameClickOrKeyOpensTheMainWindow) {
         },
     };
     for (const auto& go : continues) {
-        forms::frmMain otherMain(context, dialogs, session);
-        forms::frmSplash other(context, session, Services(), otherMain, "");
+        forms::frmMain otherMain(context, dialogs, session, navigation);
+        forms::frmSplash other(context, session, Services(), otherMain, navigation, "");
         other.Load();
         QtExit exit;
         MainView mainView(otherMain, exit);

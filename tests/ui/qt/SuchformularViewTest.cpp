@@ -8,6 +8,7 @@
 #include <QScrollBar>
 
 #include "QtTestApp.h"
+#include "RecordingNavigation.h"
 #include "ScriptedDialogs.h"
 #include "ui/qt/MainView.h"
 #include "ui/qt/TwipsScale.h"
@@ -19,9 +20,11 @@ TEST(SuchformularViewTest, TheScrollBarShiftsTheResultList) {
     app::AppContext context;
     data::Session session;
     forms::ScriptedDialogs dialogs;
-    forms::frmMain main{context, dialogs, session};
-    forms::frmSuchformular search{context, session, dialogs, main,
-                                  [](std::string_view t) { return static_cast<int>(t.size()); }};
+    testing::RecordingNavigation navigation;
+    forms::frmMain main{context, dialogs, session, navigation};
+    forms::frmSuchformular search{
+        context, session,    dialogs,
+        main,    navigation, [](std::string_view t) { return static_cast<int>(t.size()); }};
     QtExit exit;
     SuchformularView view{search, exit};
     auto* list = view.findChild<QListWidget*>("Filesgefunden");
@@ -47,10 +50,12 @@ TEST(SuchformularViewTest, OpensFromTheMainWindowAndClosesManyTimes) {
     app::AppContext context;
     data::Session session;
     forms::ScriptedDialogs dialogs;
-    forms::frmMain main{context, dialogs, session};
-    forms::frmSuchformular search{context, session, dialogs, main,
-                                  [](std::string_view t) { return static_cast<int>(t.size()); }};
-    main.openSearch = [&search] { search.Oeffnen(); };
+    testing::RecordingNavigation navigation;
+    forms::frmMain main{context, dialogs, session, navigation};
+    forms::frmSuchformular search{
+        context, session,    dialogs,
+        main,    navigation, [](std::string_view t) { return static_cast<int>(t.size()); }};
+    navigation.openSearch = [&search] { search.Oeffnen(); };
     QtExit exit;
     MainView mainView{main, exit};
     SuchformularView view{search, exit};

@@ -8,10 +8,13 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "FakeRegistry.h"
 #include "QtTestApp.h"
+#include "RecordingNavigation.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 #include "data/values/DataError.h"
+#include "ui/forms/WindowSet.h"
 #include "ui/qt/MainView.h"
 #include "ui/qt/VergleichView.h"
 
@@ -22,10 +25,12 @@ TEST(TabellenViewTest, MirrorsTheListAndForwardsTheChoice) {
     app::AppContext context;
     data::Session session;
     forms::ScriptedDialogs dialogs;
-    forms::frmMain main{context, dialogs, session};
+    testing::RecordingNavigation navigation;
+    forms::frmMain main{context, dialogs, session, navigation};
     std::vector<app::ErrorInfo> errors;
-    forms::frmTabellen tables{context, session, dialogs, main,
-                              [&](const app::ErrorInfo& e) { errors.push_back(e); }};
+    forms::frmTabellen tables{context,    session,
+                              dialogs,    main,
+                              navigation, [&](const app::ErrorInfo& e) { errors.push_back(e); }};
     QtExit exit;
     TabellenView view{tables, exit};
     auto* list = view.findChild<QListWidget*>("List1");
@@ -86,27 +91,18 @@ TEST(TabellenViewTest, TheWindowsOpenAndCloseManyTimesOnTheWholeRoad) {
     context.programFolder = home.Path();
     data::Session session;
     forms::ScriptedDialogs dialogs;
-    forms::frmMain main{context, dialogs, session};
-    forms::frmTabellen tables{context, session, dialogs, main, [](const app::ErrorInfo& e) {
-                                  ADD_FAILURE() << e.number << " " << e.description;
-                              }};
-    forms::frmVergleich comparison(forms::VergleichInputs{
-        session,
-        context,
-        dialogs,
-        [&tables] { return tables.List1.Text(); },
-        [&main] { return main.Caption(); },
-        [&tables] { tables.Show(); },
-        15360,
-        11520,
-        nullptr,
-        {},
-    });
-    main.showTables = [&tables] { tables.Show(); };
-    tables.showComparison = [&comparison] { comparison.Show(); };
+    report::NoPrinter printer;
+    forms::NoHelpViewer help;
+    testing::FakeRegistry registry;
+    forms::WindowSet windows(context, session,
+                             {dialogs, printer, help, registry, forms::FixedPitchWidth, 15360,
+                              11520, std::cout, std::cerr},
+                             "");
+    forms::frmMain& main = windows.main;
+    forms::frmVergleich& comparison = windows.comparison;
     QtExit exit;
     MainView mainView{main, exit};
-    TabellenView tablesView{tables, exit};
+    TabellenView tablesView{windows.tables, exit};
     VergleichView comparisonView{comparison, exit};
     main.Show();
     main.Zieldatenbank.SetText(ziel);
@@ -137,7 +133,7 @@ TEST(TabellenViewTest, TheWindowsOpenAndCloseManyTimesOnTheWholeRoad) {
         }
         leave->click();
         EXPECT_TRUE(mainView.isVisible()) << round;
-        EXPECT_FALSE(tables.Loaded()) << round;
+        EXPECT_FALSE(windows.tables.Loaded()) << round;
     }
     EXPECT_TRUE(dialogs.calls.empty()) << dialogs.calls[0].text;
     EXPECT_FALSE(exit.Pending());

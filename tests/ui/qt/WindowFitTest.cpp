@@ -11,6 +11,7 @@
 
 #include "FakeRegistry.h"
 #include "QtTestApp.h"
+#include "RecordingNavigation.h"
 #include "ScriptedDialogs.h"
 #include "TempFolder.h"
 #include "TestDatabase.h"
@@ -30,14 +31,6 @@
 
 namespace feldwerk::qtview {
 namespace {
-
-class NoPrinter : public report::Printer {
-  public:
-    report::PrintOutcome PrintDocument(const std::vector<std::string>&,
-                                       const std::filesystem::path&) override {
-        return {};
-    }
-};
 
 // A name longer than a third of any window.
 const std::string kLongName =
@@ -102,12 +95,14 @@ TEST_P(WindowFitTest, EveryWindowHoldsItsControls) {
     QtExit exit;
 
     // The start-up window, then the main window it opens.
-    forms::frmMain main(context, dialogs, session);
+    testing::RecordingNavigation navigation;
+    forms::frmMain main(context, dialogs, session, navigation);
+    navigation.mainCaption = [&main] { return main.Caption(); };
     forms::frmSplash splash(
         context, session,
         {dialogs, registry, [] { return std::optional<std::string>("2.8 sqlite 3"); },
-         [] { return std::optional<std::string>("anna"); }, nullptr, nullptr},
-        main, "");
+         [] { return std::optional<std::string>("anna"); }, nullptr},
+        main, navigation, "");
     splash.Load();
     {
         SplashView view(splash, exit);
@@ -122,7 +117,8 @@ TEST_P(WindowFitTest, EveryWindowHoldsItsControls) {
         main.Hide();
     }
     {
-        forms::frmTabellen tables(context, session, dialogs, main, [](const app::ErrorInfo&) {});
+        forms::frmTabellen tables(context, session, dialogs, main, navigation,
+                                  [](const app::ErrorInfo&) {});
         TabellenView view(tables, exit);
         main.Zieldatenbank.SetText(home.File("ziel.sqlite"));
         main.Importdatenbank.SetText(home.File("import.sqlite"));
@@ -132,7 +128,7 @@ TEST_P(WindowFitTest, EveryWindowHoldsItsControls) {
         tables.Unload();
     }
     {
-        forms::frmSuchformular search(context, session, dialogs, main,
+        forms::frmSuchformular search(context, session, dialogs, main, navigation,
                                       TextWidthIn(QApplication::font()));
         SuchformularView view(search, exit);
         search.Oeffnen();
@@ -140,8 +136,8 @@ TEST_P(WindowFitTest, EveryWindowHoldsItsControls) {
         search.Beenden.Press();
     }
     {
-        NoPrinter printer;
-        forms::frmBericht report(context, main, {dialogs, printer, nullptr, nullptr});
+        report::NoPrinter printer;
+        forms::frmBericht report(context, dialogs, printer, navigation);
         BerichtView view(report, exit);
         report.Show(false);
         Check(view, Where("frmBericht"));
