@@ -102,4 +102,9 @@ std::filesystem::path FindDeliveredFile(const AppContext& context,
     return context.executableFolder / name;
 }
 
+std::filesystem::path HelpBook(const AppContext& context) {
+    if (!context.helpFile.empty()) return context.helpFile;
+    return FindDeliveredFile(context, kHelpBook);
+}
+
 }  // namespace feldwerk::app

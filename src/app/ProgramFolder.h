@@ -57,4 +57,12 @@ std::filesystem::path ProgramFolderAtStart(const ProgramFolderSources& sources);
 std::filesystem::path FindDeliveredFile(const AppContext& context,
                                         const std::filesystem::path& name);
 
+// The help book, as a delivered file below those folders.
+inline constexpr const char* kHelpBook = "Hilfe/KEMO-Feldwerk.html";
+
+// The help book every window shows: the one start-up chose
+// (context.helpFile), or, before start-up has chosen, the one
+// FindDeliveredFile finds.
+std::filesystem::path HelpBook(const AppContext& context);
+
 }  // namespace feldwerk::app

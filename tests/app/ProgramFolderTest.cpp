@@ -90,7 +90,7 @@ TEST(ProgramFolderTest, DeliveredFilesComeFromTheProgramThenExecutableThenResour
         {"program and resource folder", {"home", "share"}, "home"},
         {"nowhere: the executable folder's path", {}, "bin"},
     };
-    for (const auto& name : {"JetFehler.txt", "Hilfe"}) {
+    for (const auto& name : {"JetFehler.txt", "Hilfe", kHelpBook}) {
         for (const auto& c : cases) {
             testing::TempFolder temp;
             AppContext context;
@@ -108,6 +108,20 @@ TEST(ProgramFolderTest, DeliveredFilesComeFromTheProgramThenExecutableThenResour
                 << name << ": " << c.name;
         }
     }
+}
+
+TEST(ProgramFolderTest, TheHelpBookIsTheOneStartUpChoseElseTheDeliveredBook) {
+    testing::TempFolder temp;
+    AppContext context;
+    context.programFolder = temp.Path() / "home";
+    context.executableFolder = temp.Path() / "bin";
+    context.resourceFolder = temp.Path() / "share";
+    // A help folder without the book does not hide the installed one.
+    std::filesystem::create_directories(temp.Path() / "home" / "Hilfe");
+    temp.Write("share/Hilfe/KEMO-Feldwerk.html", "<html></html>");
+    EXPECT_EQ(HelpBook(context), temp.Path() / "share" / "Hilfe" / "KEMO-Feldwerk.html");
+    context.helpFile = "/gewählt/KEMO-Feldwerk.html";
+    EXPECT_EQ(HelpBook(context), "/gewählt/KEMO-Feldwerk.html");
 }
 
 }  // namespace

@@ -34,7 +34,8 @@ class Navigation {
     // when loaded; their unload handling runs.
     virtual void UnloadLaterWindows() = 0;
 
-    // Shows the help file in the help viewer.
+    // Shows the help file in the help viewer; when it cannot, a message
+    // names the file (ShowHelpFile).
     virtual void ShowHelp(const std::filesystem::path& file) = 0;
 
     // Hands the program to the batch runner; returns the exit code the

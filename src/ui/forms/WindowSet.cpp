@@ -77,7 +77,7 @@ void WindowSet::UnloadLaterWindows() {
 }
 
 void WindowSet::ShowHelp(const std::filesystem::path& file) {
-    ports_.help.Open(file);
+    ShowHelpFile(ports_.help, dialogs_, file, MainCaption());
 }
 
 int WindowSet::RunBatch() {

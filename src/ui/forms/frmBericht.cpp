@@ -45,7 +45,7 @@ void frmBericht::Unload() {
 
 void frmBericht::Form_Load() {
     backColor_ = kLightCyan;
-    helpFile = app::FindDeliveredFile(context_, "Hilfe") / "KEMO-Feldwerk.HLP";
+    helpFile = app::HelpBook(context_);
     SetCaption(navigation_.MainCaption());
     List1.Clear();
     // A missing file lists like an empty one: only the fixed lines.

@@ -67,7 +67,7 @@ void frmSplash::Form_Load() {
     Text1.SetText(context_.info.comments);
 
     if (services_.makeCurrentFolder) services_.makeCurrentFolder(context_.programFolder);
-    context_.helpFile = app::FindDeliveredFile(context_, "Hilfe") / "KEMO-Feldwerk.HLP";
+    context_.helpFile = app::FindDeliveredFile(context_, app::kHelpBook);
     main_.helpFile = context_.helpFile;
 
     batchverarbeitung();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/MessageStyle.h"
+#include "app/ProgramFolder.h"
 #include "compare/TextLength.h"
 
 namespace feldwerk::forms {
@@ -269,7 +270,7 @@ void frmSuchformular::TakeResult() {
 }
 
 void frmSuchformular::hilfe_Click() {
-    navigation_.ShowHelp(context_.helpFile);
+    navigation_.ShowHelp(app::HelpBook(context_));
 }
 
 }  // namespace feldwerk::forms

@@ -3,6 +3,7 @@
 #include "app/Fehlermeldungen.h"
 #include "app/MessageStyle.h"
 #include "app/ProgramExit.h"
+#include "app/ProgramFolder.h"
 #include "batch/SettingFiles.h"
 #include "data/engine/ConnectionString.h"
 #include "data/values/DataError.h"
@@ -216,7 +217,7 @@ void frmTabellen::Command2_Click() {
 }
 
 void frmTabellen::hilfe_Click() {
-    navigation_.ShowHelp(context_.helpFile);
+    navigation_.ShowHelp(app::HelpBook(context_));
 }
 
 }  // namespace feldwerk::forms

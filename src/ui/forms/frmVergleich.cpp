@@ -158,9 +158,7 @@ void frmVergleich::Form_Load() {
     s_.Importposition = 1;
 
     // Every file is named by its full path, so the current folder stays as it is.
-    helpFile = inputs_.context.helpFile.empty()
-                   ? app::FindDeliveredFile(inputs_.context, "Hilfe") / "KEMO-Feldwerk.HLP"
-                   : inputs_.context.helpFile;
+    helpFile = app::HelpBook(inputs_.context);
     backColor_ = colour::kLightCyan;
     SetCaption(MainCaption());
 

@@ -9,6 +9,7 @@
 #include "TempFolder.h"
 #include "TestDatabase.h"
 #include "app/ProgramExit.h"
+#include "app/ProgramFolder.h"
 
 namespace feldwerk::forms {
 namespace {
@@ -17,8 +18,9 @@ class RecordingHelp : public Help {
   public:
     bool Open(const std::filesystem::path& file) override {
         opened.push_back(file);
-        return true;
+        return starts;
     }
+    bool starts = true;
     std::vector<std::filesystem::path> opened;
 };
 
@@ -111,6 +113,26 @@ TEST_F(WindowSetTest, EndUnloadsTheLaterWindowsAndTheSearchTakesTheMainWindowsPl
     EXPECT_THROW(windows.main.Ende.Press(ClickableControl::Origin::Person), app::ProgramExit);
     EXPECT_FALSE(windows.comparison.Loaded());
     EXPECT_FALSE(windows.tables.Loaded());
+}
+
+TEST_F(WindowSetTest, EveryWindowsHelpShowsTheOneBookThroughTheOnePort) {
+    const auto book = home.Write("Hilfe/KEMO-Feldwerk.html", "<html></html>");
+    windows.main.helpFile = app::HelpBook(context);  // as start-up sets it
+    OpenComparison();
+    windows.main.hilfe.Press(ClickableControl::Origin::Person);
+    windows.tables.hilfe.Press(ClickableControl::Origin::Person);
+    windows.comparison.hilfeaufrufen.Press(ClickableControl::Origin::Person);
+    windows.report.Show(false);
+    windows.report.hilfe.Press(ClickableControl::Origin::Person);
+    EXPECT_EQ(help.opened, std::vector<std::filesystem::path>(4, book));
+    EXPECT_TRUE(dialogs.calls.empty());
+
+    // Without a viewer, the one failure rule: a message names the file.
+    help.starts = false;
+    windows.tables.hilfe.Press(ClickableControl::Origin::Person);
+    ASSERT_EQ(dialogs.calls.size(), 1u);
+    EXPECT_NE(dialogs.calls[0].text.find(book.string()), std::string::npos);
+    EXPECT_EQ(dialogs.calls[0].title, windows.MainCaption());
 }
 
 }  // namespace

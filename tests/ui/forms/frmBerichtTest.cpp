@@ -87,7 +87,7 @@ TEST_F(frmBerichtTest, LoadSetsTheFixedPartsOfTheWindow) {
     EXPECT_EQ(bericht.hilfe.Caption(), "&Hilfe");
     bericht.hilfe.Press();
     ASSERT_EQ(helpShown.size(), 1u);
-    EXPECT_EQ(helpShown[0].filename(), "KEMO-Feldwerk.HLP");
+    EXPECT_EQ(helpShown[0].filename(), "KEMO-Feldwerk.html");
 }
 
 TEST_F(frmBerichtTest, ModalShowWaitsUntilTheWindowIsClosed) {

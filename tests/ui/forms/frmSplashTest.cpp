@@ -81,7 +81,7 @@ TEST_F(frmSplashTest, InteractiveStartFillsTheWindowAndWaits) {
     EXPECT_EQ(session.Anmeldename, "anna");
     EXPECT_EQ(session.Befehlszeile, "");
     EXPECT_EQ(currentFolders, (std::vector<std::filesystem::path>{"/srv/kemo", "/srv/kemo"}));
-    EXPECT_EQ(context.helpFile, "/opt/feldwerk/Hilfe/KEMO-Feldwerk.HLP");
+    EXPECT_EQ(context.helpFile, "/opt/feldwerk/Hilfe/KEMO-Feldwerk.html");
     EXPECT_EQ(main.helpFile, context.helpFile);
     EXPECT_EQ(batchRuns, 0);
 }

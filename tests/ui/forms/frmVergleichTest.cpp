@@ -773,14 +773,14 @@ TEST_F(frmVergleichTest, ExcludingWhitensTheTargetCellOutsideBatchMode) {
 
 TEST_F(frmVergleichTest, StopButtonAndHelp) {
     BuildUsual();
-    context.helpFile = "/x/Hilfe/KEMO-Feldwerk.HLP";
+    context.helpFile = "/x/Hilfe/KEMO-Feldwerk.html";
     auto& form = Make();
     form.Show();
     form.Abbruchschalter.Press(ClickableControl::Origin::Person);
     EXPECT_EQ(form.Abbruch, 1) << "also when no run is going";
     form.hilfeaufrufen.Press(ClickableControl::Origin::Person);
     ASSERT_EQ(helpOpened.size(), 1u);
-    EXPECT_EQ(helpOpened[0], std::filesystem::path("/x/Hilfe/KEMO-Feldwerk.HLP"));
+    EXPECT_EQ(helpOpened[0], std::filesystem::path("/x/Hilfe/KEMO-Feldwerk.html"));
 }
 
 }  // namespace
