@@ -105,8 +105,8 @@ class VergleichFixture {
         return MakeWith(*committing, 11520);
     }
     forms::frmVergleich& MakeWith(app::Dialogs& through, int screenHeight) {
-        form = std::make_unique<forms::frmVergleich>(forms::VergleichInputs{
-            session, context, through, navigation, 15360, screenHeight, &sink});
+        form = std::make_unique<forms::frmVergleich>(
+            forms::VergleichInputs{session, context, through, navigation, 15360, screenHeight});
         return *form;
     }
 

@@ -38,7 +38,7 @@ WindowSet::WindowSet(app::AppContext& context, data::Session& session, WindowPor
              [this](const app::ErrorInfo& e) { errors_.Fehlerauswertung(e); }),
       search(context, session, dialogs_, main, *this, ports_.textWidth),
       comparison(VergleichInputs{session, context, dialogs_, *this, ports_.screenWidth,
-                                 ports_.screenHeight, nullptr, &ports_.progress}),
+                                 ports_.screenHeight, &ports_.progress}),
       report(context, dialogs_, ports_.printer, *this),
       splash(context, session, Startup(dialogs_, ports_.registry), main, *this,
              std::move(commandLine)) {}

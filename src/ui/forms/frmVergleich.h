@@ -57,7 +57,6 @@ struct VergleichInputs {
     Navigation& navigation;
     int screenWidth = 15360;  // twips
     int screenHeight = 11520;
-    report::ReportSink* report = nullptr;  // the lines of a report run; may be null
     // Where a batch run writes its progress lines; null writes none.
     std::ostream* progress = &std::cerr;
     // The clock of the progress lines; empty means the steady clock.
@@ -136,6 +135,21 @@ class frmVergleich : public Form {
     // writes berichtstext.txt and then shows the report window, unless the
     // run stopped. Throws what the run lets through.
     void abweichungen_Click();
+    // Report mode for as long as it lives: Berichtslauf is 1, and the
+    // difference check and the run write their findings to sink (not owned)
+    // instead of marking, asking, updating or appending. When it goes, the
+    // window is out of report mode and writes to the sink no more. The report
+    // run works in one.
+    class ReportMode {
+      public:
+        ReportMode(frmVergleich& form, report::ReportSink& sink);
+        ~ReportMode();
+        ReportMode(const ReportMode&) = delete;
+        ReportMode& operator=(const ReportMode&) = delete;
+
+      private:
+        frmVergleich& form_;
+    };
 
     // Navigation.
     void Text1_Change();
@@ -305,6 +319,7 @@ class frmVergleich : public Form {
 
     VergleichInputs inputs_;
     data::Session& s_;
+    report::ReportSink* report_ = nullptr;  // the findings while a ReportMode lives
     std::vector<std::unique_ptr<FieldRow>> rows_;
     int windowWidth_;  // twips the layout is for
     int windowHeight_;

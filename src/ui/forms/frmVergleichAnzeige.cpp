@@ -131,8 +131,8 @@ void frmVergleich::Abweichungspruefung() {
             if (Berichtslauf == 0) {
                 Abweichung = 1;
                 row.fldFeld.SetBackColor(colour::kRed);
-            } else if (inputs_.report != nullptr) {
-                inputs_.report->Abweichung(Text2.Text(), importFeld.Name(), type, target, value);
+            } else if (report_ != nullptr) {
+                report_->Abweichung(Text2.Text(), importFeld.Name(), type, target, value);
             }
         }
     }

@@ -19,24 +19,24 @@ void Reopen(data::Recordset& rs, data::Connection& connection, const std::string
 
 }  // namespace
 
+frmVergleich::ReportMode::ReportMode(frmVergleich& form, report::ReportSink& sink) : form_(form) {
+    form_.Berichtslauf = 1;
+    form_.report_ = &sink;
+}
+
+frmVergleich::ReportMode::~ReportMode() {
+    form_.report_ = nullptr;
+    form_.Berichtslauf = 0;
+}
+
 void frmVergleich::abweichungen_Click() {
     const std::string table = TableName();
     const auto file = report::ReportFilePath(inputs_.context.programFolder);
+    // Whatever ends the run, the window writes to no file of this run
+    // afterwards and is out of report mode; the file is opened below.
     report::ReportFile out;
-    report::ReportSink* const given = inputs_.report;
-    // Whatever ends the run, the window writes to no file of this run afterwards
-    // and is out of report mode.
-    struct Restore {
-        frmVergleich& form;
-        report::ReportSink*& sink;
-        report::ReportSink* given;
-        ~Restore() {
-            sink = given;
-            form.Berichtslauf = 0;
-        }
-    } restore{*this, inputs_.report, given};
+    const ReportMode mode(*this, out);
 
-    Berichtslauf = 1;
     fldanfuegen.SetValue(1);
     fldAuto.SetValue(1);
     fldAutomatikmodus.SetBackColor(colour::kYellow);
@@ -64,9 +64,7 @@ void frmVergleich::abweichungen_Click() {
         fldanfuegen.SetValue(0);
         return;
     }
-    inputs_.report = &out;
     Vergleich_Start.Press();
-    inputs_.report = given;
     const bool complete = out.Close();
 
     fldAuto.SetValue(0);

@@ -233,7 +233,7 @@ void frmVergleich::RunLoop() {
 
 void frmVergleich::MissingRecord() {
     if (Berichtslauf == 1) {
-        if (inputs_.report != nullptr) inputs_.report->Fehlsatz(Text2.Text());
+        if (report_ != nullptr) report_->Fehlsatz(Text2.Text());
         return;
     }
     int answer = app::kAnswerYes;

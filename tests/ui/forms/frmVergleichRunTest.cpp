@@ -367,7 +367,7 @@ TEST_F(frmVergleichRunTest, BatchRunWritesProgressLinesAndShowsNoStopButton) {
     std::ostringstream err;
     auto now = std::chrono::steady_clock::time_point{};
     auto batch = std::make_unique<frmVergleich>(VergleichInputs{
-        session, context, dialogs, navigation, 15360, 11520, nullptr, &err, [&] { return now; }});
+        session, context, dialogs, navigation, 15360, 11520, &err, [&] { return now; }});
     batch->Show();
     session.Befehlszeile = "/batch";
     bool stopShown = false;
@@ -827,7 +827,7 @@ TEST_F(frmVergleichRunTest, ReadOnlyDatabasesRefuseWritingWith3027) {
 
     // The report run only reads and works on a read-only target.
     dialogs.calls.clear();
-    form.Berichtslauf = 1;
+    const frmVergleich::ReportMode report(form, sink);
     form.fldAuto.SetValue(1);
     form.fldanfuegen.SetValue(1);
     form.Vergleich_Start.Press();

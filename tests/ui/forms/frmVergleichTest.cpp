@@ -633,7 +633,7 @@ TEST_F(frmVergleichTest, ReportRunWritesLinesInsteadOfMarking) {
         "INSERT INTO T VALUES (1, 'X', 'y', x'0102', NULL);");
     auto& form = Make();
     form.Show();
-    form.Berichtslauf = 1;
+    const frmVergleich::ReportMode report(form, sink);
     session.Zielanzahl = 1;
     form.Abweichungspruefung();
     ASSERT_EQ(sink.lines.size(), 3u);
