@@ -1,17 +1,29 @@
 #include "app/CommittingDialogs.h"
 
+#include <optional>
+
 #include "data/values/DataError.h"
 
 namespace feldwerk::app {
 
-void CommitSession(data::Session& session) noexcept {
+void CommitConnections(data::Session& session) {
+    std::optional<data::DataError> failed;
     for (auto* c : {&session.conZiel, &session.conImport}) {
         if (c->State() != data::kStateOpen) continue;
         try {
             c->Commit();
-        } catch (const data::DataError&) {
-            // The group is rolled back and counted as lost; its writer reports it.
+        } catch (const data::DataError& error) {
+            if (!failed) failed = error;
         }
+    }
+    if (failed) throw *failed;
+}
+
+void CommitSession(data::Session& session) noexcept {
+    try {
+        CommitConnections(session);
+    } catch (const data::DataError&) {
+        // The group is rolled back and counted as lost; its writer reports it.
     }
 }
 

@@ -8,9 +8,14 @@
 
 namespace feldwerk::app {
 
-// Commits the open connections of the session. A commit that fails rolls
-// its group back and counts its records as lost (Connection::Tally), which
-// the run that wrote them reports at its next record or its end. Never throws.
+// Commits the open connections of the session, the target's first, each
+// whether or not the other's commit failed. A commit that fails rolls its
+// group back and counts its records as lost (Connection::Tally); the first
+// such failure is thrown as DataError once both have been tried.
+void CommitConnections(data::Session& session);
+
+// CommitConnections, where a failure is left to the run that wrote the
+// records, which reports it at its next record or its end. Never throws.
 void CommitSession(data::Session& session) noexcept;
 
 class CommittingDialogs : public Dialogs {

@@ -1,10 +1,9 @@
 #include "app/JetFehlerTable.h"
 
 #include <charconv>
-#include <fstream>
-#include <iterator>
 
 #include "app/TextDecoding.h"
+#include "app/TextFileReader.h"
 
 namespace feldwerk::app {
 
@@ -19,26 +18,8 @@ std::optional<long> ParseErrorNumber(std::string_view text) {
     return number;
 }
 
-namespace {
-
-std::optional<std::string> ReadBytes(const std::filesystem::path& file) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
-    try {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) return std::nullopt;
-        std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        if (in.bad()) return std::nullopt;
-        return bytes;
-    } catch (const std::exception&) {  // the stream library reports some read errors so
-        return std::nullopt;
-    }
-}
-
-}  // namespace
-
 std::optional<std::string> LookUpJetFehler(const std::filesystem::path& file, long number) {
-    const auto bytes = ReadBytes(file);
+    const auto bytes = ReadRegularFile(file, kDeliveredFileLimit);
     if (!bytes) return std::nullopt;
     for (const auto& line : SplitLines(DecodeFileText(*bytes))) {
         const auto separator = line.find(';');

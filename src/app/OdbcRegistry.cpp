@@ -3,8 +3,9 @@
 #include <odbcinst.h>
 
 #include <algorithm>
-#include <cctype>
 #include <vector>
+
+#include "app/AsciiText.h"
 
 namespace feldwerk::app {
 namespace {
@@ -15,16 +16,10 @@ constexpr const char* kDriversFile = "ODBCINST.INI";
 constexpr const char* kSourcesFile = "ODBC.INI";
 constexpr int kListBuffer = 64 * 1024;
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 // The rest of key after prefix, or nullopt when key does not start with it.
 std::optional<std::string> SectionOf(std::string_view key, std::string_view prefix) {
-    if (key.size() <= prefix.size() || !EqualNoCase(key.substr(0, prefix.size()), prefix)) {
+    if (key.size() <= prefix.size() ||
+        !EqualIgnoringAsciiCase(key.substr(0, prefix.size()), prefix)) {
         return std::nullopt;
     }
     return std::string(key.substr(prefix.size()));
@@ -44,7 +39,7 @@ std::vector<std::string> SplitList(const std::vector<char>& buffer) {
 
 bool Contains(const std::vector<std::string>& names, std::string_view name) {
     return std::any_of(names.begin(), names.end(),
-                       [&](const std::string& n) { return EqualNoCase(n, name); });
+                       [&](const std::string& n) { return EqualIgnoringAsciiCase(n, name); });
 }
 
 std::vector<std::string> EntriesOf(const std::string& section, const char* file) {

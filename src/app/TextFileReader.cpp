@@ -54,7 +54,7 @@ std::optional<Prefix> ReadPrefix(const std::filesystem::path& file, std::size_t 
     }
     // One byte beyond the limit tells a file that goes on, even one that
     // grew since fstat.
-    const std::size_t wanted = maxBytes + 1;
+    const std::size_t wanted = maxBytes == kNoLimit ? kNoLimit : maxBytes + 1;
     Prefix prefix;
     prefix.bytes.resize(
         std::min(static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)) + 1, wanted));

@@ -12,9 +12,13 @@
 
 namespace feldwerk::app {
 
-// Limits of the readers below: a setting file's few lines, the rule file.
+// Limits of the readers below: a setting file's few lines, the rule file, a
+// file delivered with the program (JetFehler.txt), and none at all for the
+// program's own report, which grows with the table it reports on.
 inline constexpr std::size_t kSettingFileLimit = 64 * 1024;
 inline constexpr std::size_t kRuleFileLimit = 16 * 1024 * 1024;
+inline constexpr std::size_t kDeliveredFileLimit = 1024 * 1024;
+inline constexpr std::size_t kNoLimit = static_cast<std::size_t>(-1);
 
 enum class FileReadFailure {
     None,

@@ -1,10 +1,10 @@
 #include "batch/BatchRule.h"
 
+#include <algorithm>
+
+#include "app/AsciiText.h"
 #include "app/TextDecoding.h"
 #include "data/engine/ConnectionString.h"
-
-#include <algorithm>
-#include <cctype>
 
 namespace feldwerk::batch {
 namespace {
@@ -98,12 +98,7 @@ std::size_t PasswordKeyEnd(std::string_view line, std::size_t at) {
     while (before > 0 && IsBlank(line[before - 1])) --before;
     if (before > 0 && std::string_view(";:*").find(line[before - 1]) == npos) return npos;
     for (std::string_view key : {"password", "pwd"}) {
-        if (line.size() - at < key.size()) continue;
-        bool match = true;
-        for (std::size_t k = 0; k < key.size() && match; ++k) {
-            match = std::tolower(static_cast<unsigned char>(line[at + k])) == key[k];
-        }
-        if (!match) continue;
+        if (!app::EqualIgnoringAsciiCase(line.substr(at, key.size()), key)) continue;
         std::size_t eq = at + key.size();
         while (eq < line.size() && IsBlank(line[eq])) ++eq;
         if (eq < line.size() && line[eq] == '=') return eq;

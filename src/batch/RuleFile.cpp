@@ -3,22 +3,12 @@
 #include <fstream>
 #include <system_error>
 
+#include "app/AsciiText.h"
 #include "app/TextDecoding.h"
 #include "app/TextEncoding.h"
 #include "app/TextFileReader.h"
 
 namespace feldwerk::batch {
-namespace {
-
-bool IsAscii(std::string_view bytes) {
-    for (const char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 const std::array<std::string_view, 31> kRuleFileComment{
     "# Diese Datei dient zur Verarbeitung im Batch-Modus;",
     "# dabei müssen die Argumente Zieldatenbank, Importdatenbank und Tabellenname getrennt",
@@ -92,9 +82,9 @@ bool AppendRuleLine(const std::filesystem::path& path, std::string_view ruleLine
     }
     const std::string encodedRule = app::EncodeForFile(ruleLine);
     // A rule that stays UTF-8 although it is not plain ASCII needs UTF-8.
-    const bool ruleNeedsUtf8 = !IsAscii(ruleLine) && encodedRule == ruleLine;
-    const bool oldIsUtf8 = !IsAscii(old) && app::IsValidUtf8(old);
-    const bool oldIsWindows1252 = !IsAscii(old) && !oldIsUtf8;
+    const bool ruleNeedsUtf8 = !app::IsAscii(ruleLine) && encodedRule == ruleLine;
+    const bool oldIsUtf8 = !app::IsAscii(old) && app::IsValidUtf8(old);
+    const bool oldIsWindows1252 = !app::IsAscii(old) && !oldIsUtf8;
     if (ruleNeedsUtf8 && oldIsWindows1252) {
         auto lines = app::SplitLines(app::DecodeFileText(old));
         lines.emplace_back(ruleLine);

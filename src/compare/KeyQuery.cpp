@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <tuple>
 
 #include "data/values/DateTime.h"
 #include "data/values/FieldInfo.h"
@@ -111,17 +110,6 @@ std::string_view ShownText(const Value& value, std::string& storage) {
     return storage;
 }
 
-template <typename Keys, typename Part>
-void AppendQuery(std::string& out, std::string_view table, const Keys& keys, Part part) {
-    out.append("Select * from [").append(table).append("] where ");
-    for (std::size_t j = 0; j < keys.size(); ++j) {
-        if (j > 0) out.append(" and ");
-        const auto& [name, type, value] = part(keys[j]);
-        AppendKeyCondition(out, name, type, value);
-    }
-    out.push_back(';');
-}
-
 }  // namespace
 
 std::string PrepareWildcards(std::string_view text, bool& wildcard) {
@@ -189,26 +177,14 @@ void AppendKeyCondition(std::string& out, std::string_view name, int type, const
     out.append("')");
 }
 
-std::string KeyCondition(const KeyEntry& entry) {
-    std::string out;
-    AppendKeyCondition(out, entry.name, entry.type, entry.value);
-    return out;
-}
-
 void WriteKeyMatchQuery(std::string& out, std::string_view table, std::span<const KeyView> keys) {
     out.clear();
-    AppendQuery(out, table, keys, [](const KeyView& k) {
-        return std::tuple<std::string_view, int, const Value&>(k.name, k.type, *k.value);
-    });
-}
-
-std::string KeyMatchQuery(std::string_view table, const std::vector<KeyEntry>& keys) {
-    std::string query;
-    query.reserve(32 + table.size() + 48 * keys.size());
-    AppendQuery(query, table, keys, [](const KeyEntry& k) {
-        return std::tuple<std::string_view, int, const Value&>(k.name, k.type, k.value);
-    });
-    return query;
+    out.append("Select * from [").append(table).append("] where ");
+    for (std::size_t j = 0; j < keys.size(); ++j) {
+        if (j > 0) out.append(" and ");
+        AppendKeyCondition(out, keys[j].name, keys[j].type, *keys[j].value);
+    }
+    out.push_back(';');
 }
 
 }  // namespace feldwerk::compare

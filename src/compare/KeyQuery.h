@@ -6,18 +6,10 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "data/values/Value.h"
 
 namespace feldwerk::compare {
-
-// One usable key field: its name, its ADO type code and its (non-Null) value.
-struct KeyEntry {
-    std::string name;
-    int type = 0;
-    data::Value value;
-};
 
 // One usable key field by reference, for building a query without copies:
 // name, ADO type code and the (non-Null) value, which must outlive the call.
@@ -35,25 +27,20 @@ std::string PrepareWildcards(std::string_view text, bool& wildcard);
 // date is converted to one first; throws DataError 3421 when it cannot be.
 std::string KeyDateText(const data::Value& value);
 
-// The condition of one key field. Numbers are written with a decimal point,
-// very large and very small ones with an exponent ("1E+50"), in digits that
-// read back as the same value; an infinity or NaN, which no SQL number can
-// be, as its shown text ("INF") in quotes. Every value that is not written
-// as a number or a date is one quoted literal, so no key value can add to
-// the condition. Throws as KeyDateText.
-std::string KeyCondition(const KeyEntry& entry);
-
-// Appends KeyCondition's text for one key field to out. Throws as
-// KeyDateText; out may hold part of the condition then.
+// Appends the condition of one key field to out. Numbers are written with a
+// decimal point, very large and very small ones with an exponent ("1E+50"),
+// in digits that read back as the same value; an infinity or NaN, which no
+// SQL number can be, as its shown text ("INF") in quotes. Every value that is
+// not written as a number or a date is one quoted literal, so no key value
+// can add to the condition. Throws as KeyDateText; out may hold part of the
+// condition then.
 void AppendKeyCondition(std::string& out, std::string_view name, int type,
                         const data::Value& value);
 
-// "Select * from [table] where <cond> and <cond>...;" for a non-empty key
-// list, in list order. Throws as KeyCondition.
-std::string KeyMatchQuery(std::string_view table, const std::vector<KeyEntry>& keys);
-
-// KeyMatchQuery's text for key views, written into out in place of what it
-// held (its capacity is reused). Throws as KeyCondition; out is unspecified then.
+// "Select * from [table] where <cond> and <cond>...;" for a non-empty list
+// of key fields, in list order, written into out in place of what it held
+// (its capacity is reused). Throws as AppendKeyCondition; out is unspecified
+// then.
 void WriteKeyMatchQuery(std::string& out, std::string_view table, std::span<const KeyView> keys);
 
 }  // namespace feldwerk::compare

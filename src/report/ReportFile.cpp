@@ -1,23 +1,12 @@
 #include "report/ReportFile.h"
 
-#include <iterator>
-
+#include "app/AsciiText.h"
 #include "app/TextDecoding.h"
 #include "app/TextEncoding.h"
+#include "app/TextFileReader.h"
 #include "report/ReportLines.h"
 
 namespace feldwerk::report {
-namespace {
-
-bool IsAscii(std::string_view text) {
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 ReportFile::~ReportFile() {
     Close();
 }
@@ -48,7 +37,7 @@ void ReportFile::AppendLine(std::string_view line) {
         bytes = app::EncodeForFile(line);
         // Text that comes back unchanged although it is not ASCII has no
         // Windows-1252 form.
-        if (!IsAscii(line) && bytes == line) {
+        if (!app::IsAscii(line) && bytes == line) {
             if (!SwitchToUtf8()) return;
         }
     }
@@ -59,14 +48,16 @@ void ReportFile::AppendLine(std::string_view line) {
 
 bool ReportFile::SwitchToUtf8() {
     out_.close();
-    std::string written;
-    {
-        std::ifstream in(path_, std::ios::binary);
-        written.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // The lines written so far are read back to be written anew; when that
+    // fails they would be lost, so the report counts as incomplete.
+    const auto written = app::ReadRegularFile(path_, app::kNoLimit);
+    if (!written) {
+        failed_ = true;
+        return false;
     }
     // What was written is Windows-1252; a byte that is never UTF-8 makes the
     // reader take it so, and its own character is cut off again.
-    std::string text = app::DecodeFileText(written + "\xFF");
+    std::string text = app::DecodeFileText(*written + "\xFF");
     text.resize(text.size() - 2);
     out_.clear();
     out_.open(path_, std::ios::binary | std::ios::trunc);

@@ -1,10 +1,7 @@
 #include "report/ReportText.h"
 
-#include <fstream>
-#include <iterator>
-#include <system_error>
-
 #include "app/TextDecoding.h"
+#include "app/TextFileReader.h"
 
 namespace feldwerk::report {
 
@@ -19,13 +16,9 @@ std::filesystem::path ReportPdfPath(const std::filesystem::path& reportFile) {
 }
 
 std::optional<std::vector<std::string>> ReadReportLines(const std::filesystem::path& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return std::nullopt;
-    return app::SplitLines(app::DecodeFileText(bytes));
+    const auto bytes = app::ReadRegularFile(path, app::kNoLimit);
+    if (!bytes) return std::nullopt;
+    return app::SplitLines(app::DecodeFileText(*bytes));
 }
 
 std::vector<std::string> ListLines(const std::vector<std::string>& fileLines) {

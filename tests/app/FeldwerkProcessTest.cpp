@@ -1,44 +1,35 @@
 // The program started as a process: its console answers and exit codes.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <string>
 
+#include "FeldwerkProcess.h"
 #include "TempFolder.h"
 
 namespace feldwerk::app {
 namespace {
 
-#define FELDWERK_STR2(x) #x
-#define FELDWERK_STR(x) FELDWERK_STR2(x)
-const std::string kTitle =
-    "KEMO-Feldwerk Version: " FELDWERK_STR(FELDWERK_VERSION_MAJOR) "." FELDWERK_STR(
-        FELDWERK_VERSION_MINOR) "." FELDWERK_STR(FELDWERK_VERSION_PATCH);
+const std::string& kTitle = testing::kProgramTitle;
 
 struct Outcome {
     std::string output;
     int exitCode;
 };
 
-std::string Quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
 // Runs the program with the given arguments, the program folder and the
 // driver manager's files in temp; userFile is the user's data source file.
 Outcome RunProgram(const testing::TempFolder& temp, const std::string& arguments,
                    const std::string& userFile) {
-    const auto output = temp.Path() / "stdout.txt";
-    const std::string command = "env FELDWERK_HOME=" + Quoted(temp.Path().string()) +
-                                " ODBCSYSINI=" + Quoted((temp.Path() / "sys").string()) +
-                                " ODBCINI=" + Quoted(userFile) + " " +
-                                Quoted(std::string(FELDWERK_BINARY_DIR) + "/feldwerk") + " " +
-                                arguments + " >" + Quoted(output.string()) + " 2>&1";
-    const int status = std::system(command.c_str());
-    return {temp.Read("stdout.txt"), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+    const int status = std::system(testing::CommandLine({
+                                                            .home = temp.Path().string(),
+                                                            .odbcSysIni = temp.File("sys"),
+                                                            .odbcIni = userFile,
+                                                            .arguments = arguments,
+                                                            .out = temp.File("stdout.txt"),
+                                                        })
+                                       .c_str());
+    return {temp.Read("stdout.txt"), testing::ExitCode(status)};
 }
 
 TEST(FeldwerkProcessTest, CommandLineAnswersAndExitCodes) {
@@ -84,16 +75,17 @@ TEST(FeldwerkProcessTest, ARelativeProgramFolderIsTakenFromTheFolderTheProgramSt
         temp.Write("sys/odbcinst.ini", "");
         temp.Write("prog/Batch.cfg", "# nur ein Kommentar\r\n");
         temp.Write("prog/Batchmodus.txt", "aus\r\n");
-        const auto output = temp.Path() / "stdout.txt";
-        const std::string command = "cd " + Quoted(temp.Path().string()) +
-                                    " && env FELDWERK_HOME=" + Quoted(home) +
-                                    " ODBCSYSINI=" + Quoted((temp.Path() / "sys").string()) +
-                                    " ODBCINI=" + Quoted((temp.Path() / "odbc.ini").string()) +
-                                    " " + Quoted(std::string(FELDWERK_BINARY_DIR) + "/feldwerk") +
-                                    " /batch >" + Quoted(output.string()) + " 2>&1";
-        const int status = std::system(command.c_str());
+        const int status = std::system(testing::CommandLine({
+                                                                .home = home,
+                                                                .odbcSysIni = temp.File("sys"),
+                                                                .odbcIni = temp.File("odbc.ini"),
+                                                                .arguments = "/batch",
+                                                                .out = temp.File("stdout.txt"),
+                                                                .folder = temp.Path().string(),
+                                                            })
+                                           .c_str());
         EXPECT_EQ(temp.Read("stdout.txt"), "") << home;
-        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << home;
+        EXPECT_EQ(testing::ExitCode(status), 0) << home;
     }
 }
 

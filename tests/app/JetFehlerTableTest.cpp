@@ -87,9 +87,8 @@ TEST(JetFehlerTableTest, DeliveredTableNamesEveryNumberTheDataLayerRaises) {
 }
 
 TEST(JetFehlerTableTest, DeliveredTableIsWindows1252WithOneNumberPerLine) {
-    std::ifstream in(std::filesystem::path(FELDWERK_SOURCE_DIR) / "resources" / kJetFehlerFile,
-                     std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string bytes = testing::FileBytes(std::filesystem::path(FELDWERK_SOURCE_DIR) /
+                                                 "resources" / kJetFehlerFile);
     ASSERT_FALSE(bytes.empty());
     EXPECT_FALSE(IsValidUtf8(bytes)) << "the umlauts are single bytes";
     EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");

@@ -25,6 +25,28 @@ Value When(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
     return Value::When(*data::DateFromCivil({y, mo, d, h, mi, s}));
 }
 
+// A key field with its value, as the cases write it.
+struct KeyEntry {
+    std::string name;
+    int type = 0;
+    Value value;
+};
+
+std::string KeyCondition(const KeyEntry& entry) {
+    std::string out;
+    AppendKeyCondition(out, entry.name, entry.type, entry.value);
+    return out;
+}
+
+// The query as the comparison window builds it: from views of its key fields.
+std::string KeyMatchQuery(std::string_view table, const std::vector<KeyEntry>& keys) {
+    std::vector<KeyView> views;
+    for (const auto& k : keys) views.push_back({k.name, k.type, &k.value});
+    std::string query = "left over from the last query";
+    WriteKeyMatchQuery(query, table, views);
+    return query;
+}
+
 struct ConditionCase {
     const char* label;
     KeyEntry entry;

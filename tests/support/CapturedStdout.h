@@ -6,12 +6,12 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <stdexcept>
 #include <string>
 
+#include "FileBytes.h"
 #include "TempFolder.h"
 
 namespace feldwerk::testing {
@@ -42,8 +42,7 @@ inline std::string CapturedStdout(const std::function<void()>& code) {
         throw;
     }
     restore();
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return FileBytes(file);
 }
 
 }  // namespace feldwerk::testing

@@ -6,6 +6,8 @@
 #include <random>
 #include <stdexcept>
 
+#include "FileBytes.h"
+
 namespace feldwerk::data::testing {
 
 namespace {
@@ -66,8 +68,8 @@ std::string JetScratch::Write(const std::string& name, const std::vector<char>& 
 }
 
 std::vector<char> ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+    const std::string bytes = feldwerk::testing::FileBytes(path);
+    return std::vector<char>(bytes.begin(), bytes.end());
 }
 
 void WriteJetPassword(const std::string& path, std::string_view utf8Password) {

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "FileBytes.h"
+
 namespace feldwerk::testing {
 
 class TempFolder {
@@ -37,10 +39,7 @@ class TempFolder {
         return file;
     }
     // The file's bytes; "" when it does not exist.
-    std::string Read(const std::filesystem::path& name) const {
-        std::ifstream in(path_ / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    std::string Read(const std::filesystem::path& name) const { return FileBytes(path_ / name); }
 
   private:
     std::filesystem::path path_;

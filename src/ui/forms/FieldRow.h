@@ -6,11 +6,18 @@
 #include <array>
 #include <string>
 
+#include "data/values/Value.h"
+#include "data/values/ValueText.h"
 #include "ui/forms/CheckBox.h"
 #include "ui/forms/Label.h"
 #include "ui/forms/TextBox.h"
 
 namespace feldwerk::forms {
+
+// The text a value cell of a row shows: the value's text, two blanks for Null.
+inline std::string CellText(const data::Value& v) {
+    return v.IsNull() ? "  " : data::ToText(v);
+}
 
 struct FieldRow {
     explicit FieldRow(int i)

@@ -4,25 +4,26 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "app/AsciiText.h"
 
 namespace feldwerk::forms {
 namespace {
 
 namespace fs = std::filesystem;
 
-char Fold(char c) {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-}
+using app::AsciiLower;
 
 bool LessByName(const std::string& a, const std::string& b) {
-    const bool less = std::lexicographical_compare(
-        a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) { return Fold(x) < Fold(y); });
-    const bool greater = std::lexicographical_compare(
-        b.begin(), b.end(), a.begin(), a.end(), [](char x, char y) { return Fold(x) < Fold(y); });
+    const bool less =
+        std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                     [](char x, char y) { return AsciiLower(x) < AsciiLower(y); });
+    const bool greater =
+        std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(),
+                                     [](char x, char y) { return AsciiLower(x) < AsciiLower(y); });
     return less || (!greater && a < b);
 }
 
@@ -30,7 +31,8 @@ bool Glob(std::string_view name, std::string_view pattern) {
     // Iterative match with one backtrack point for the last "*".
     std::size_t n = 0, p = 0, star = std::string_view::npos, mark = 0;
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || Fold(pattern[p]) == Fold(name[n]))) {
+        if (p < pattern.size() &&
+            (pattern[p] == '?' || AsciiLower(pattern[p]) == AsciiLower(name[n]))) {
             ++n;
             ++p;
         } else if (p < pattern.size() && pattern[p] == '*') {
@@ -50,7 +52,7 @@ bool Glob(std::string_view name, std::string_view pattern) {
 bool IsDatabaseFileType(std::string_view pattern) {
     return pattern.empty() ||
            (pattern.size() == 5 && std::equal(pattern.begin(), pattern.end(), "*.mdb",
-                                              [](char a, char b) { return Fold(a) == b; }));
+                                              [](char a, char b) { return AsciiLower(a) == b; }));
 }
 
 std::string Unescape(const std::string& field) {

@@ -3,7 +3,7 @@
 #include "app/MessageStyle.h"
 #include "app/ProgramFolder.h"
 #include "report/ReportText.h"
-#include "ui/forms/frmMain.h"
+#include "ui/forms/Colour.h"
 
 namespace feldwerk::forms {
 
@@ -44,7 +44,7 @@ void frmBericht::Unload() {
 }
 
 void frmBericht::Form_Load() {
-    backColor_ = kLightCyan;
+    backColor_ = colour::kLightCyan;
     helpFile = app::HelpBook(context_);
     SetCaption(navigation_.MainCaption());
     List1.Clear();

@@ -129,8 +129,8 @@ void frmMain::Form_Load() {
     KEMO_Drive2.Refresh();
     KEMO_Dirlist1.Refresh();
     KEMO_Dirlist2.Refresh();
-    KEMO_ZielSchalter.SetBackColor(kLightCyan);
-    KEMO_ImportSchalter.SetBackColor(kLightCyan);
+    KEMO_ZielSchalter.SetBackColor(colour::kLightCyan);
+    KEMO_ImportSchalter.SetBackColor(colour::kLightCyan);
     SetCaption(context_.info.Title());
     if (!KEMO_ZielSchalter.Value() && !KEMO_ImportSchalter.Value()) {
         KEMO_ZielSchalter.SetValue(true);

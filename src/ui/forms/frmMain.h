@@ -13,6 +13,7 @@
 #include "data/ado/Session.h"
 #include "ui/forms/CheckBox.h"
 #include "ui/forms/ClickableControl.h"
+#include "ui/forms/Colour.h"
 #include "ui/forms/DirListBox.h"
 #include "ui/forms/DriveListBox.h"
 #include "ui/forms/FileListBox.h"
@@ -22,8 +23,6 @@
 #include "ui/forms/TextBox.h"
 
 namespace feldwerk::forms {
-
-inline constexpr int kLightCyan = 0x80FFFF;
 
 class frmMain : public Form {
   public:

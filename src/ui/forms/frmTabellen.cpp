@@ -73,7 +73,7 @@ void frmTabellen::Show() {
 }
 
 void frmTabellen::Form_Load() {
-    Check1.SetBackColor(kLightCyan);
+    Check1.SetBackColor(colour::kLightCyan);
     SetCaption(main_.Caption());
     loading_ = true;  // the switch is off in the design: no click handling
     Check1.SetValue(0);

@@ -9,6 +9,7 @@
 #include "app/ProgramFolder.h"
 #include "batch/SettingFiles.h"
 #include "compare/CellWidth.h"
+#include "compare/FieldClass.h"
 #include "data/ado/SatzzahlTabellen.h"
 #include "data/values/FieldInfo.h"
 #include "data/values/ValueText.h"
@@ -16,14 +17,8 @@
 namespace feldwerk::forms {
 namespace {
 
-constexpr long kAutoNumber = 16;
-
 void Place(Control& c, const compare::Rect& r) {
     c.Move(r.left, r.top, r.width, r.height);
-}
-
-std::string CellText(const data::Value& v) {
-    return v.IsNull() ? "  " : data::ToText(v);
 }
 
 }  // namespace
@@ -164,7 +159,9 @@ void frmVergleich::Form_Load() {
 
     fldAuto.SetValue(0);
     s_.Autowertfeld.clear();
-    ReadFehlsatz();
+    // Any other word leaves the switch as the window starts: unchecked, even
+    // when the last comparison of this program run checked it.
+    fldanfuegen.SetValue(batch::ReadFehlsatz(inputs_.context.programFolder).value_or(0));
     ApplyLayout();
 
     s_.rsZiel.Requery(-1);
@@ -180,7 +177,9 @@ void frmVergleich::Form_Load() {
 
     auto& ziel = s_.rsZiel.GetFields();
     for (std::int32_t i = 0; i < Feldanzahl; ++i) {
-        if (ziel.Item(i).Attributes() == kAutoNumber) s_.Autowertfeld = ziel.Item(i).Name();
+        if (compare::IsAutoNumberField(ziel.Item(i).Attributes())) {
+            s_.Autowertfeld = ziel.Item(i).Name();
+        }
     }
     longestName_ = 0;
     if (NameWidth) {
@@ -225,12 +224,6 @@ void frmVergleich::Form_Load() {
     VScroll1.SetRange(1, Feldanzahl - 1);
     VScroll1.SetValue(1);
     Presets();
-}
-
-void frmVergleich::ReadFehlsatz() {
-    // Any other word leaves the switch as the window starts: unchecked, even
-    // when the last comparison of this program run checked it.
-    fldanfuegen.SetValue(batch::ReadFehlsatz(inputs_.context.programFolder).value_or(0));
 }
 
 void frmVergleich::DiscardRows() {
@@ -346,16 +339,16 @@ void frmVergleich::FillRow(int i) {
 
 bool frmVergleich::IsAutoValueField(std::size_t i) {
     auto& f = s_.rsZiel.GetFields().Item(i);
-    return f.Attributes() == kAutoNumber || f.Type() == data::adtype::kGuid;
+    return compare::IsAutoValueField(f);
 }
 
 void frmVergleich::Presets() {
     for (std::int32_t i = 0; i < Feldanzahl; ++i) {
         FieldRow& row = Row(i);
         auto& f = s_.rsZiel.GetFields().Item(i);
-        const bool autoNumber = f.Attributes() == kAutoNumber;
-        const bool guid = f.Type() == data::adtype::kGuid;
-        if (autoNumber || guid || row.fldType.Text() == "205") {
+        const bool autoNumber = compare::IsAutoNumberField(f.Attributes());
+        const bool guid = compare::IsGuidField(f.Type());
+        if (autoNumber || guid || compare::IsLongBinaryField(f.Type())) {
             row.fldFeld2.SetLocked(true);
             if (autoNumber) {
                 row.fldSchalter.SetValue(1);
@@ -368,7 +361,7 @@ void frmVergleich::Presets() {
         } else {
             row.fldFeld2.SetLocked(false);
         }
-        if (f.Type() == data::adtype::kLongVarChar || f.Type() == data::adtype::kLongVarBinary) {
+        if (f.Type() == data::adtype::kLongVarChar || compare::IsLongBinaryField(f.Type())) {
             row.fldSchalter.SetValue(0);
             row.fldSchalter.SetEnabled(false);
         }

@@ -24,6 +24,7 @@
 #include "report/ReportSink.h"
 #include "ui/forms/CheckBox.h"
 #include "ui/forms/ClickableControl.h"
+#include "ui/forms/Colour.h"
 #include "ui/forms/FieldRow.h"
 #include "ui/forms/Form.h"
 #include "ui/forms/KeyText.h"
@@ -34,17 +35,6 @@
 #include "ui/forms/TextBox.h"
 
 namespace feldwerk::forms {
-
-namespace colour {
-inline constexpr int kLightCyan = 0x80FFFF;
-inline constexpr int kWhite = 0xFFFFFF;
-inline constexpr int kSilver = 0xC0C0C0;
-inline constexpr int kLightGreen = 0xC0FFC0;
-inline constexpr int kRed = 0xFF0000;
-inline constexpr int kGreen = 0x00FF00;
-inline constexpr int kOrange = 0xFF8000;
-inline constexpr int kYellow = 0xFFFF00;
-}  // namespace colour
 
 // What the window needs from the rest of the program. The references are not
 // owned and must outlive the window.
@@ -271,7 +261,6 @@ class frmVergleich : public Form {
     void Form_Activate();
     void Form_Unload();
     [[noreturn]] void Fatal(const std::string& german, const std::string& english);
-    void ReadFehlsatz();
     void DiscardRows();
     void ApplyLayout();
     // Moves every control to the current layout; texts stay.

@@ -4,6 +4,7 @@
 
 #include "app/MessageStyle.h"
 #include "compare/CellWidth.h"
+#include "compare/FieldClass.h"
 #include "compare/FieldDifference.h"
 #include "compare/KeyQuery.h"
 #include "data/ado/SatzzahlTabellen.h"
@@ -13,14 +14,6 @@
 #include "ui/forms/frmVergleich.h"
 
 namespace feldwerk::forms {
-namespace {
-
-std::string CellText(const data::Value& v) {
-    return v.IsNull() ? "  " : data::ToText(v);
-}
-
-}  // namespace
-
 void frmVergleich::zielsql() {
     Abbruch = 0;
     // The keys are read in place: nothing moves the import record while the text is built.

@@ -2,11 +2,12 @@
 // loses the focus, the refusals, the question and the saving into the
 // import database.
 #include <algorithm>
-#include <cctype>
 #include <string>
 
+#include "app/AsciiText.h"
 #include "app/Fehlermeldungen.h"
 #include "app/MessageStyle.h"
+#include "compare/FieldClass.h"
 #include "compare/TextLength.h"
 #include "data/values/FieldInfo.h"
 #include "data/values/ValueText.h"
@@ -14,16 +15,6 @@
 
 namespace feldwerk::forms {
 namespace {
-
-constexpr long kAutoNumber = 16;
-
-bool IsAutoValue(data::Field& f) {
-    return f.Type() == data::adtype::kGuid || f.Attributes() == kAutoNumber;
-}
-
-std::string CellText(const data::Value& v) {
-    return v.IsNull() ? "  " : data::ToText(v);
-}
 
 enum class Comparison { Equal, Differs, Null };
 
@@ -50,12 +41,6 @@ Comparison Compare(const std::string& text, const data::Value& v, int type) {
 
 bool StartsWithBlank(const std::string& text) {
     return !text.empty() && text.front() == ' ';
-}
-
-std::string Upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
 }
 
 // The text as the format "dd.mm.yyyy" shows it: the date of a text that
@@ -120,16 +105,17 @@ void frmVergleich::LostFocusChecked(std::size_t& saveField) {
     };
     int changed = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        if (IsAutoValue(ziel.Item(i))) continue;
+        // The codes of the target's field, which the row shows.
+        const int type = ziel.Item(i).Type();
+        const long attrib = ziel.Item(i).Attributes();
+        if (compare::IsAutoValueField(type, attrib) || compare::IsLongBinaryField(type)) continue;
+        const bool yesNo = type == data::adtype::kBoolean && attrib == compare::kNotNullableFixed;
         FieldRow& row = Row(i);
-        const std::string& type = row.fldType.Text();
-        const std::string& attrib = row.fldAttrib.Text();
-        if (type == "205") continue;
         data::Field& field = import.Item(i);
         const int adoType = field.Type();
         if (row.fldFeld2.Text().empty()) {
             row.fldFeld2.SetText(" ");
-            if (type != "11" && attrib != "20") {
+            if (type != data::adtype::kBoolean && attrib != compare::kNotNullableFixed) {
                 if (RefuseReadOnly(s_.conImport, "Die Importdatenbank", "The import database")) {
                     row.fldFeld2.SetText(CellText(field.GetValue()));
                     return;
@@ -141,13 +127,17 @@ void frmVergleich::LostFocusChecked(std::size_t& saveField) {
                 return;
             }
         }
-        if (type == "11" && attrib == "20" &&
+        if (yesNo &&
             Compare(row.fldFeld2.Text(), field.GetValue(), adoType) == Comparison::Differs) {
-            if (Upper(row.fldFeld2.Text()) == "WAHR") row.fldFeld2.SetText("True");
-            if (Upper(row.fldFeld2.Text()) == "FALSCH") row.fldFeld2.SetText("False");
+            if (app::EqualIgnoringAsciiCase(row.fldFeld2.Text(), "WAHR")) {
+                row.fldFeld2.SetText("True");
+            }
+            if (app::EqualIgnoringAsciiCase(row.fldFeld2.Text(), "FALSCH")) {
+                row.fldFeld2.SetText("False");
+            }
         }
         const std::string& text = row.fldFeld2.Text();
-        if (type == "135" && attrib == "116") {
+        if (type == data::adtype::kDBTimeStamp && attrib == compare::kNullableFixed) {
             const data::Value v = field.GetValue();
             if (DayText(text) != DayText(v) && compare::CharacterCount(text) < 8 &&
                 !StartsWithBlank(text)) {
@@ -183,7 +173,8 @@ void frmVergleich::LostFocusChecked(std::size_t& saveField) {
     WriteRecord(s_.conImport, rs, [&] {
         for (std::size_t j = 0; j < count; ++j) {
             data::Field& field = import.Item(j);
-            if (Row(j).fldType.Text() == "205" || IsAutoValue(field)) continue;
+            const int type = s_.rsZiel.GetFields().Item(j).Type();
+            if (compare::IsLongBinaryField(type) || compare::IsAutoValueField(field)) continue;
             saveField = j;
             const std::string& text = Row(j).fldFeld2.Text();
             if (compare::CharacterCount(text) < 3 && StartsWithBlank(text)) {

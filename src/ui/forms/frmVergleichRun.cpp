@@ -8,6 +8,7 @@
 #include "app/Dialogs.h"
 #include "app/Fehlermeldungen.h"
 #include "app/MessageStyle.h"
+#include "compare/FieldClass.h"
 #include "data/ado/SatzzahlTabellen.h"
 #include "data/values/FieldInfo.h"
 #include "data/values/ValueText.h"
@@ -18,7 +19,6 @@
 namespace feldwerk::forms {
 namespace {
 
-constexpr long kAutoNumber = 16;
 constexpr auto kProgressInterval = std::chrono::seconds(5);
 
 std::string Lines(const std::vector<std::string>& lines) {
@@ -28,10 +28,6 @@ std::string Lines(const std::vector<std::string>& lines) {
         text += lines[i];
     }
     return text;
-}
-
-bool IsImportAutoValue(data::Field& f) {
-    return f.Type() == data::adtype::kGuid || f.Attributes() == kAutoNumber;
 }
 
 }  // namespace
@@ -59,14 +55,11 @@ void frmVergleich::ThrowIfRecordsLost() {
 }
 
 void frmVergleich::CommitRun() {
-    for (data::Connection* c : {&s_.conZiel, &s_.conImport}) {
-        if (c->State() != data::kStateOpen) continue;
-        try {
-            c->Commit();
-        } catch (const data::DataError&) {
-            failing_ = Writing::Saving;
-            throw;
-        }
+    try {
+        app::CommitConnections(s_);
+    } catch (const data::DataError&) {
+        failing_ = Writing::Saving;
+        throw;
     }
     // A commit before a question, which could only be noted.
     ThrowIfRecordsLost();
@@ -392,8 +385,9 @@ void frmVergleich::cmdTransfer_Click() {
         auto& ziel = s_.rsZiel.GetFields();
         auto& import = s_.rsImport.GetFields();
         for (std::size_t i = 0; i < ziel.Count() && i < rows_.size(); ++i) {
-            if (Row(i).fldSchalter2.Value() != 1 && !IsImportAutoValue(import.Item(i))) {
-                ziel.Item(i).SetValue(import.Item(i).GetValue());
+            data::Field& from = import.Item(i);
+            if (Row(i).fldSchalter2.Value() != 1 && !compare::IsAutoValueField(from)) {
+                ziel.Item(i).SetValue(from.GetValue());
             }
             Row(i).fldFeld.SetBackColor(colour::kWhite);
         }

@@ -1,6 +1,6 @@
 // Row scrolling and the switches of the comparison window.
 #include "app/MessageStyle.h"
-#include "data/values/FieldInfo.h"
+#include "compare/FieldClass.h"
 #include "ui/forms/ControlGeometry.h"
 #include "ui/forms/frmVergleich.h"
 
@@ -54,7 +54,7 @@ void frmVergleich::fldSchalter2_Click(std::size_t i) {
         row.fldFeld.SetBackColor(colour::kWhite);
     }
     if (!IsAutoValueField(i)) return;
-    const bool guid = s_.rsZiel.GetFields().Item(i).Type() == data::adtype::kGuid;
+    const bool guid = compare::IsGuidField(s_.rsZiel.GetFields().Item(i).Type());
     if (guid && row.fldSchalter2.Value() == 0 && fldAuto.Value() == 0) {
         inputs_.dialogs.MsgBox(
             "Dieser Feldtyp sollte nicht zum Vergleich genutzt werden\r"

@@ -2,16 +2,10 @@
 
 #include <QCloseEvent>
 #include <QFontMetrics>
-#include <QPalette>
+
+#include "ui/qt/ViewHelpers.h"
 
 namespace feldwerk::qtview {
-namespace {
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-}  // namespace
 
 BerichtView::BerichtView(forms::frmBericht& model, QtExit& exit, QWidget* parent)
     : QDialog(parent), model_(model), exit_(exit) {
@@ -59,12 +53,7 @@ BerichtView::~BerichtView() {
 
 void BerichtView::Sync() {
     setWindowTitle(Q(model_.Caption()));
-    if (model_.BackColor() >= 0) {
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::Window, QColor::fromRgb(model_.BackColor()));
-        setPalette(palette);
-        setAutoFillBackground(true);
-    }
+    if (model_.BackColor() >= 0) SetBackground(*this, model_.BackColor());
     label1_.setText(Q(model_.Label1.Caption()));
     list1_.setToolTip(Q(model_.List1.ToolTipText()));
     const auto& items = model_.List1.Items();

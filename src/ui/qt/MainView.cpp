@@ -8,14 +8,6 @@
 #include "ui/qt/ViewHelpers.h"
 
 namespace feldwerk::qtview {
-namespace {
-
-QColor Colour(int rgb) {
-    return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
-}
-
-}  // namespace
-
 MainView::MainView(forms::frmMain& model, QtExit& exit, QWidget* parent)
     : QMainWindow(parent), model_(model), exit_(exit), scale_(font()) {
     setObjectName("frmMain");
@@ -46,10 +38,7 @@ MainView::MainView(forms::frmMain& model, QtExit& exit, QWidget* parent)
     sides_.addButton(&zielSchalter_);
     sides_.addButton(&importSchalter_);
     setCentralWidget(&central_);
-    QPalette palette = central_.palette();
-    palette.setColor(QPalette::Window, Colour(forms::kLightCyan));
-    central_.setPalette(palette);
-    central_.setAutoFillBackground(true);
+    SetBackground(central_, forms::colour::kLightCyan);
     // The design's size in this font at least; the lists take what the window grows.
     std::vector<const forms::Control*> placed;
     for (forms::Control* c : ModelControls()) placed.push_back(c);

@@ -29,10 +29,7 @@ SuchformularView::SuchformularView(forms::frmSuchformular& model, QtExit& exit, 
     gefunden_.setReadOnly(true);
     filesgefunden_.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setCentralWidget(&central_);
-    QPalette palette = central_.palette();
-    palette.setColor(QPalette::Window, QColor(128, 255, 255));
-    central_.setPalette(palette);
-    central_.setAutoFillBackground(true);
+    SetBackground(central_, forms::colour::kLightCyan);
     std::vector<const forms::Control*> placed;
     for (forms::Control* c : ModelControls()) placed.push_back(c);
     const QSize extent = DesignExtent(placed, 120);

@@ -16,10 +16,7 @@ TabellenView::TabellenView(forms::frmTabellen& model, QtExit& exit, QWidget* par
     cmdAuswahl_.setObjectName("cmdAuswahl");
     command1_.setObjectName("Command1");
     command2_.setObjectName("Command2");
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(128, 255, 255));
-    setPalette(palette);
-    setAutoFillBackground(true);
+    SetBackground(*this, forms::colour::kLightCyan);
     QAction* help = menu_.addAction(Q(model_.hilfe.Caption()));
     // The switch with its caption beside it at the top, the list below taking
     // what the window grows, the buttons from the left below it.

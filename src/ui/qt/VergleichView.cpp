@@ -13,6 +13,8 @@
 #include "compare/VergleichLayout.h"
 #include "ui/qt/ViewHelpers.h"
 
+#include "ui/qt/ViewHelpers.h"
+
 namespace feldwerk::qtview {
 namespace {
 

@@ -1,11 +1,19 @@
 #include "ui/qt/ViewHelpers.h"
 
 #include <QKeyEvent>
+#include <QPalette>
 #include <QSignalBlocker>
 #include <algorithm>
 #include <filesystem>
 
 namespace feldwerk::qtview {
+
+void SetBackground(QWidget& widget, int rgb) {
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Window, QColor::fromRgb(static_cast<QRgb>(rgb)));
+    widget.setPalette(palette);
+    widget.setAutoFillBackground(true);
+}
 
 void Place(QWidget& widget, const forms::Control& control, const TwipsScale& scale,
            const QString& fallbackTip) {

@@ -1,4 +1,4 @@
-// Small pieces the window views share: text conversion, placing a widget
+// Small pieces the window views share: text conversion, colours, placing a widget
 // where its model control stands (twips through the window font's scale),
 // mirroring a list and a folder list without echoing the change back to the
 // model, mnemonics and tooltips.
@@ -26,6 +26,9 @@ inline constexpr int kTwipsPerPixel = 15;
 inline QString Q(const std::string& text) {
     return QString::fromStdString(text);
 }
+
+// Fills the widget's background with a model's colour (0xRRGGBB).
+void SetBackground(QWidget& widget, int rgb);
 
 // Geometry (through scale), visibility, enabled state and tooltip of the
 // control; fallbackTip where the control has no tooltip of its own.

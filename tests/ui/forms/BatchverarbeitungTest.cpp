@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "FeldwerkProcess.h"
 #include "JetFixture.h"
 #include "PostgresServer.h"
 #include "StandIns.h"
@@ -26,11 +27,7 @@
 namespace feldwerk::forms {
 namespace {
 
-#define FELDWERK_STR2(x) #x
-#define FELDWERK_STR(x) FELDWERK_STR2(x)
-const std::string kTitle =
-    "KEMO-Feldwerk Version: " FELDWERK_STR(FELDWERK_VERSION_MAJOR) "." FELDWERK_STR(
-        FELDWERK_VERSION_MINOR) "." FELDWERK_STR(FELDWERK_VERSION_PATCH);
+const std::string& kTitle = testing::kProgramTitle;
 const std::string kFinalMessage =
     kTitle + ": KEMO-Feldwerk Batch-Modus beendet!\nKEMO-Feldwerk End of Batch-Modus\n";
 const std::string kTable = "CREATE TABLE T (Nr INTEGER, Name VARCHAR(20), Menge INTEGER);";
@@ -39,12 +36,6 @@ const std::string kRowsA = "INSERT INTO T VALUES (1, 'eins', 1), (2, 'zwei', 2);
 const std::string kRowsB = "INSERT INTO T VALUES (1, 'eins', 10), (3, 'drei', 3);";
 const std::string kUntouchedA = "1|eins|1;2|zwei|2;";
 const std::string kUntouchedB = "1|eins|10;3|drei|3;";
-
-std::string Quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
 
 std::string Replaced(std::string text, const std::string& mark, const std::string& by) {
     for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark, at + by.size())) {
@@ -94,12 +85,14 @@ class BatchProcess {
     // no file of the process may grow beyond it (and the signal of such a
     // write is ignored, so that the write fails instead).
     Outcome Start(std::optional<rlim_t> fileSizeLimit = std::nullopt) const {
-        const std::string command = "env FELDWERK_HOME=" + Quoted(home.Path().string()) +
-                                    " ODBCSYSINI=" + Quoted(home.File("sys")) +
-                                    " ODBCINI=" + Quoted(home.File("odbc.ini")) + " " +
-                                    Quoted(std::string(FELDWERK_BINARY_DIR) + "/feldwerk") +
-                                    " /batch >" + Quoted(home.File("out.txt")) + " 2>" +
-                                    Quoted(home.File("err.txt"));
+        const std::string command = testing::CommandLine({
+            .home = home.Path().string(),
+            .odbcSysIni = home.File("sys"),
+            .odbcIni = home.File("odbc.ini"),
+            .arguments = "/batch",
+            .out = home.File("out.txt"),
+            .err = home.File("err.txt"),
+        });
         int status = -1;
         if (!fileSizeLimit) {
             status = std::system(command.c_str());
@@ -112,8 +105,7 @@ class BatchProcess {
         } else if (pid > 0) {
             waitpid(pid, &status, 0);
         }
-        return {home.Read("out.txt"), home.Read("err.txt"),
-                WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+        return {home.Read("out.txt"), home.Read("err.txt"), testing::ExitCode(status)};
     }
     std::string RowsOf(const std::string& file) const {
         return Rows(file, "SELECT Nr, Name, Menge FROM T ORDER BY Nr");
@@ -435,14 +427,17 @@ int RunAgainst(const testing::PostgresServer& server, const testing::TempFolder&
                "*:" + server.Port() + ":*:" + server.User() + ":" + server.Password() + "\n");
     std::filesystem::permissions(home.File("pgpass"), std::filesystem::perms::owner_read |
                                                           std::filesystem::perms::owner_write);
-    const std::string command = "env FELDWERK_HOME=" + Quoted(home.Path().string()) +
-                                " ODBCSYSINI=" + Quoted(std::getenv("ODBCSYSINI")) +
-                                " ODBCINI=" + Quoted(std::getenv("ODBCINI")) +
-                                " PGPASSFILE=" + Quoted(home.File("pgpass")) + " " +
-                                Quoted(std::string(FELDWERK_BINARY_DIR) + "/feldwerk") +
-                                " /batch >" + Quoted(home.File("out.txt")) + " 2>" +
-                                Quoted(home.File("err.txt"));
-    return std::system(command.c_str());
+    return std::system(
+        testing::CommandLine({
+                                 .home = home.Path().string(),
+                                 .odbcSysIni = std::getenv("ODBCSYSINI"),
+                                 .odbcIni = std::getenv("ODBCINI"),
+                                 .environment = {{"PGPASSFILE", home.File("pgpass")}},
+                                 .arguments = "/batch",
+                                 .out = home.File("out.txt"),
+                                 .err = home.File("err.txt"),
+                             })
+            .c_str());
 }
 
 // A server table reconciled from a SQLite file.
@@ -494,13 +489,17 @@ TEST(BatchverarbeitungTest, APasswordInTheRuleFileConnectsAndIsShownNowhere) {
     // The second rule stops at the key check on the server's duplicates.
     home.Write("Batch.cfg", serverText + "*" + home.File("import.sqlite") + "*t#nr\r\n" +
                                 serverText + "*" + home.File("import.sqlite") + "*d#nr\r\n");
-    const std::string command =
-        "env FELDWERK_HOME=" + Quoted(home.Path().string()) +
-        " ODBCSYSINI=" + Quoted(std::getenv("ODBCSYSINI")) +
-        " ODBCINI=" + Quoted(std::getenv("ODBCINI")) + " PGPASSFILE=/dev/null " +
-        Quoted(std::string(FELDWERK_BINARY_DIR) + "/feldwerk") + " /batch >" +
-        Quoted(home.File("out.txt")) + " 2>" + Quoted(home.File("err.txt"));
-    const int status = std::system(command.c_str());
+    const int status =
+        std::system(testing::CommandLine({
+                                             .home = home.Path().string(),
+                                             .odbcSysIni = std::getenv("ODBCSYSINI"),
+                                             .odbcIni = std::getenv("ODBCINI"),
+                                             .environment = {{"PGPASSFILE", "/dev/null"}},
+                                             .arguments = "/batch",
+                                             .out = home.File("out.txt"),
+                                             .err = home.File("err.txt"),
+                                         })
+                        .c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1) << home.Read("out.txt") << home.Read("err.txt");
     EXPECT_EQ(home.Read("out.txt").substr(0, 81),
