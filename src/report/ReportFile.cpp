@@ -21,10 +21,13 @@ bool ReportFile::Open(const std::filesystem::path& path) {
 }
 
 bool ReportFile::Close() {
-    if (!out_.is_open()) return true;
-    out_.close();
-    const bool ok = !failed_ && static_cast<bool>(out_);
-    out_.clear();
+    bool ok = !failed_;
+    if (out_.is_open()) {
+        out_.close();
+        ok = ok && static_cast<bool>(out_);
+        out_.clear();
+    }
+    failed_ = false;
     return ok;
 }
 

@@ -25,7 +25,8 @@ class ReportFile : public ReportSink {
     // false when it cannot be created; the object then writes nothing.
     bool Open(const std::filesystem::path& path);
     // Writes what is pending and closes. Returns false when any line of this
-    // run could not be written. Closing a closed file returns true.
+    // run could not be written, also when the file was lost while it turned
+    // to UTF-8. Closing it again returns true.
     bool Close();
     bool IsOpen() const noexcept { return out_.is_open(); }
 

@@ -51,6 +51,22 @@ TEST(ReportFileTest, ACharacterWithoutWindows1252FormTurnsTheWholeFileToUtf8) {
     EXPECT_EQ(lines->front(), "Satz 1\tA\t(Ã¼/Köln);");
 }
 
+TEST(ReportFileTest, AFileLostWhileTurningToUtf8IsReportedIncomplete) {
+    TempFolder folder;
+    const auto path = folder.Path() / "berichtstext.txt";
+    ReportFile file;
+    ASSERT_TRUE(file.Open(path));
+    file.AppendLine("Satz 1\tA\t(x/y);");
+    // Something else takes the file's place: the lines so far cannot be read
+    // back to be written again in UTF-8.
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    file.AppendLine("Satz 2\tA\t(\xCE\xA9/x);");
+    file.AppendLine("Satz 3\tA\t(z/y);");
+    EXPECT_FALSE(file.Close());
+    EXPECT_TRUE(file.Close()) << "closing again";
+}
+
 TEST(ReportFileTest, EachRunReplacesTheFile) {
     TempFolder folder;
     const auto path = folder.Write("berichtstext.txt", "Satz 9\tAlt\t(a/b);\r\nnoch mehr\r\n");
