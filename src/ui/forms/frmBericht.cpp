@@ -13,10 +13,10 @@ frmBericht::frmBericht(const app::AppContext& context, app::Dialogs& dialogs,
     Label1.SetCaption("Abweichungen innerhalb der ausgewählten Tabellen:");
     List1.SetToolTipText("zeigt die Abweichungen der ausgewählten Tabelle über zwei Datenbanken");
     drucken.SetCaption("&Drucken Bericht");
-    schliessen.SetCaption("&Schließen Bericht");
+    schließen.SetCaption("&Schließen Bericht");
     hilfe.SetCaption("&Hilfe");
     drucken.Click = [this] { drucken_Click(); };
-    schliessen.Click = [this] { schliessen_Click(); };
+    schließen.Click = [this] { schließen_Click(); };
     hilfe.Click = [this] { hilfe_Click(); };
 }
 
@@ -83,7 +83,7 @@ void frmBericht::drucken_Click() {
     }
 }
 
-void frmBericht::schliessen_Click() {
+void frmBericht::schließen_Click() {
     Unload();
 }
 

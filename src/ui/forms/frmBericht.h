@@ -33,7 +33,7 @@ class frmBericht : public Form {
 
     // The menu items' handlers.
     void drucken_Click();
-    void schliessen_Click();
+    void schließen_Click();
     void hilfe_Click();
 
     int BackColor() const noexcept { return backColor_; }
@@ -47,7 +47,7 @@ class frmBericht : public Form {
     Label Label1{"Label1"};
     ListBox List1{"List1"};
     MenuItem drucken{"drucken"};
-    MenuItem schliessen{"schließen"};
+    MenuItem schließen{"schließen"};
     MenuItem hilfe{"hilfe"};
     std::filesystem::path helpFile;  // the help file of CommonDialog1
 

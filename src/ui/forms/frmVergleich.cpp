@@ -59,14 +59,14 @@ frmVergleich::frmVergleich(VergleichInputs inputs)
 
     bericht.SetCaption("&Bericht Abweichungen");
     abweichungen.SetCaption("&Abweichungen in Datenbank");
-    einstellungen.SetCaption("&Einstellungen");
-    anfuegenEin.SetCaption("&fehlende Sätze anfügen immer einschalten");
-    anfuegenAus.SetCaption("f&ehlende Sätze anfügen immer ausschalten");
-    batchMitMeldung.SetCaption("&Batchlauf immer mit Abschlußmeldung");
-    batchOhneMeldung.SetCaption("&Batch&lauf immer ohne Abschlußmeldung");
-    batchdatei.SetCaption("&Batchdatei");
-    batchneu.SetCaption("&anfügen einer neuen Regel an batch.cfg");
-    batchganzneu.SetCaption("&batch.cfg ganz neu schreiben");
+    globaleinstellungen.SetCaption("&Einstellungen");
+    fehlendeaus.SetCaption("&fehlende Sätze anfügen immer einschalten");
+    fehlendeein.SetCaption("f&ehlende Sätze anfügen immer ausschalten");
+    batchmeldungan.SetCaption("&Batchlauf immer mit Abschlußmeldung");
+    batchstill.SetCaption("&Batch&lauf immer ohne Abschlußmeldung");
+    Batchdatei.SetCaption("&Batchdatei");
+    batchanfuegen.SetCaption("&anfügen einer neuen Regel an batch.cfg");
+    batchneu.SetCaption("&batch.cfg ganz neu schreiben");
     hilfe.SetCaption("&Hilfe");
     hilfeaufrufen.SetCaption("&Aufrufen");
 
@@ -95,12 +95,12 @@ frmVergleich::frmVergleich(VergleichInputs inputs)
     Vergleich_Start.Click = [this] { Vergleich_Start_Click(); };
     cmdTransfer.Click = [this] { cmdTransfer_Click(); };
     abweichungen.Click = [this] { abweichungen_Click(); };
+    batchanfuegen.Click = [this] { batchanfuegen_Click(); };
     batchneu.Click = [this] { batchneu_Click(); };
-    batchganzneu.Click = [this] { batchganzneu_Click(); };
-    batchMitMeldung.Click = [this] { batchMitMeldung_Click(); };
-    batchOhneMeldung.Click = [this] { batchOhneMeldung_Click(); };
-    anfuegenEin.Click = [this] { anfuegenEin_Click(); };
-    anfuegenAus.Click = [this] { anfuegenAus_Click(); };
+    batchmeldungan.Click = [this] { batchmeldungan_Click(); };
+    batchstill.Click = [this] { batchstill_Click(); };
+    fehlendeaus.Click = [this] { fehlendeaus_Click(); };
+    fehlendeein.Click = [this] { fehlendeein_Click(); };
 }
 
 void frmVergleich::Load() {

@@ -112,15 +112,18 @@ class frmVergleich : public Form {
     void Abweichungspruefung();
     void Autowertfelderanzahl();
 
-    // The batch and settings menus (frmVergleichMenus.cpp): batchneu appends
-    // this comparison's rule to Batch.cfg, batchganzneu writes the file anew
-    // with it; each asks first and writes nothing on No or without a key field.
+    // The batch and settings menus (frmVergleichMenus.cpp): batchanfuegen
+    // appends this comparison's rule to Batch.cfg, batchneu writes the file
+    // anew with it; each asks first and writes nothing on No or without a key
+    // field. batchmeldungan and batchstill switch the final message of a batch
+    // run on and off; fehlendeaus lets missing records be appended (the
+    // "not appended" switch off), fehlendeein keeps them out.
+    void batchanfuegen_Click();
     void batchneu_Click();
-    void batchganzneu_Click();
-    void batchMitMeldung_Click();
-    void batchOhneMeldung_Click();
-    void anfuegenEin_Click();
-    void anfuegenAus_Click();
+    void batchmeldungan_Click();
+    void batchstill_Click();
+    void fehlendeaus_Click();
+    void fehlendeein_Click();
     // The report run over the whole import table (frmVergleichBericht.cpp):
     // writes berichtstext.txt and then shows the report window, unless the
     // run stopped. Throws what the run lets through.
@@ -225,14 +228,14 @@ class frmVergleich : public Form {
     // Menus: the top-level items do nothing.
     MenuItem bericht{"bericht"};
     MenuItem abweichungen{"abweichungen"};
-    MenuItem einstellungen{"einstellungen"};
-    MenuItem anfuegenEin{"anfuegenein"};
-    MenuItem anfuegenAus{"anfuegenaus"};
-    MenuItem batchMitMeldung{"batchmitmeldung"};
-    MenuItem batchOhneMeldung{"batchohnemeldung"};
-    MenuItem batchdatei{"batchdatei"};
+    MenuItem globaleinstellungen{"globaleinstellungen"};
+    MenuItem fehlendeaus{"fehlendeaus"};
+    MenuItem fehlendeein{"fehlendeein"};
+    MenuItem batchmeldungan{"batchmeldungan"};
+    MenuItem batchstill{"batchstill"};
+    MenuItem Batchdatei{"Batchdatei"};
+    MenuItem batchanfuegen{"batchanfuegen"};
     MenuItem batchneu{"batchneu"};
-    MenuItem batchganzneu{"batchganzneu"};
     MenuItem hilfe{"hilfe"};
     MenuItem hilfeaufrufen{"hilfeaufrufen"};
 

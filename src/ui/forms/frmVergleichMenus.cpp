@@ -117,34 +117,34 @@ void ChangeSetting(app::Dialogs& dialogs, const std::filesystem::path& file,
 
 }  // namespace
 
-void frmVergleich::batchneu_Click() {
+void frmVergleich::batchanfuegen_Click() {
     WriteRule(RuleWrite::Append, *this, s_, inputs_.dialogs, inputs_.context);
 }
 
-void frmVergleich::batchganzneu_Click() {
+void frmVergleich::batchneu_Click() {
     WriteRule(RuleWrite::New, *this, s_, inputs_.dialogs, inputs_.context);
 }
 
-void frmVergleich::batchMitMeldung_Click() {
+void frmVergleich::batchmeldungan_Click() {
     const auto& folder = inputs_.context.programFolder;
     ChangeSetting(inputs_.dialogs, folder / batch::kBatchmodusFile, MainCaption(),
                   [&] { batch::WriteBatchmodus(folder, true); });
 }
 
-void frmVergleich::batchOhneMeldung_Click() {
+void frmVergleich::batchstill_Click() {
     const auto& folder = inputs_.context.programFolder;
     ChangeSetting(inputs_.dialogs, folder / batch::kBatchmodusFile, MainCaption(),
                   [&] { batch::WriteBatchmodus(folder, false); });
 }
 
-void frmVergleich::anfuegenEin_Click() {
+void frmVergleich::fehlendeaus_Click() {
     fldanfuegen.SetValue(0);
     const auto& folder = inputs_.context.programFolder;
     ChangeSetting(inputs_.dialogs, folder / batch::kFehlsatzFile, MainCaption(),
                   [&] { batch::WriteFehlsatz(folder, false); });
 }
 
-void frmVergleich::anfuegenAus_Click() {
+void frmVergleich::fehlendeein_Click() {
     fldanfuegen.SetValue(1);
     const auto& folder = inputs_.context.programFolder;
     ChangeSetting(inputs_.dialogs, folder / batch::kFehlsatzFile, MainCaption(),

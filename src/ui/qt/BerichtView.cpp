@@ -13,10 +13,10 @@ BerichtView::BerichtView(forms::frmBericht& model, QtExit& exit, QWidget* parent
     label1_.setObjectName("Label1");
     list1_.setObjectName("List1");
     drucken_ = menu_.addAction(Q(model_.drucken.Caption()));
-    schliessen_ = menu_.addAction(Q(model_.schliessen.Caption()));
+    schließen_ = menu_.addAction(Q(model_.schließen.Caption()));
     hilfe_ = menu_.addAction(Q(model_.hilfe.Caption()));
     drucken_->setObjectName("drucken");
-    schliessen_->setObjectName("schließen");
+    schließen_->setObjectName("schließen");
     hilfe_->setObjectName("hilfe");
     layout_.setMenuBar(&menu_);
     layout_.addWidget(&label1_);
@@ -33,7 +33,7 @@ BerichtView::BerichtView(forms::frmBericht& model, QtExit& exit, QWidget* parent
         exit_.Guard([&item] { item.Press(forms::ClickableControl::Origin::Person); });
     };
     connect(drucken_, &QAction::triggered, this, [this, press] { press(model_.drucken); });
-    connect(schliessen_, &QAction::triggered, this, [this, press] { press(model_.schliessen); });
+    connect(schließen_, &QAction::triggered, this, [this, press] { press(model_.schließen); });
     connect(hilfe_, &QAction::triggered, this, [this, press] { press(model_.hilfe); });
 
     const auto sync = [this] { Sync(); };
@@ -67,7 +67,7 @@ void BerichtView::Sync() {
     }
     list1_.setCurrentRow(model_.List1.ListIndex());
     drucken_->setText(Q(model_.drucken.Caption()));
-    schliessen_->setText(Q(model_.schliessen.Caption()));
+    schließen_->setText(Q(model_.schließen.Caption()));
     hilfe_->setText(Q(model_.hilfe.Caption()));
     setVisible(model_.Visible());
     if (!model_.Visible() && modalLoop_) modalLoop_->quit();
@@ -87,13 +87,13 @@ void BerichtView::RunModal() {
 }
 
 void BerichtView::reject() {
-    exit_.Guard([this] { model_.schliessen.Press(forms::ClickableControl::Origin::Person); });
+    exit_.Guard([this] { model_.schließen.Press(forms::ClickableControl::Origin::Person); });
 }
 
 void BerichtView::closeEvent(QCloseEvent* event) {
     // The window goes only through the model, which unloads it.
     event->ignore();
-    exit_.Guard([this] { model_.schliessen.Press(forms::ClickableControl::Origin::Person); });
+    exit_.Guard([this] { model_.schließen.Press(forms::ClickableControl::Origin::Person); });
 }
 
 }  // namespace feldwerk::qtview

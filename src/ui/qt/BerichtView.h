@@ -44,7 +44,7 @@ class BerichtView : public QDialog {
     QtExit& exit_;
     QMenuBar menu_{this};
     QAction* drucken_ = nullptr;
-    QAction* schliessen_ = nullptr;
+    QAction* schließen_ = nullptr;
     QAction* hilfe_ = nullptr;
     QEventLoop* modalLoop_ = nullptr;
     std::vector<std::string> shownItems_;

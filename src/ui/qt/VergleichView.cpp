@@ -137,7 +137,7 @@ VergleichView::VergleichView(forms::frmVergleich& model, QtExit& exit, QWidget* 
     // The letters the window's captions give themselves are taken first.
     for (const std::string* caption :
          {&m.Vergleich_Start.Caption(), &m.Abbruchschalter.Caption(), &m.cmdTransfer.Caption(),
-          &m.bericht.Caption(), &m.einstellungen.Caption(), &m.batchdatei.Caption(),
+          &m.bericht.Caption(), &m.globaleinstellungen.Caption(), &m.Batchdatei.Caption(),
           &m.hilfe.Caption()}) {
         WithMnemonic(Q(*caption), usedMnemonics_);
     }
@@ -204,9 +204,9 @@ VergleichView::VergleichView(forms::frmVergleich& model, QtExit& exit, QWidget* 
     QString used;
     const std::pair<forms::MenuItem*, std::vector<forms::MenuItem*>> menus[] = {
         {&m.bericht, {&m.abweichungen}},
-        {&m.einstellungen,
-         {&m.anfuegenEin, &m.anfuegenAus, &m.batchMitMeldung, &m.batchOhneMeldung}},
-        {&m.batchdatei, {&m.batchneu, &m.batchganzneu}},
+        {&m.globaleinstellungen,
+         {&m.fehlendeaus, &m.fehlendeein, &m.batchmeldungan, &m.batchstill}},
+        {&m.Batchdatei, {&m.batchanfuegen, &m.batchneu}},
         {&m.hilfe, {&m.hilfeaufrufen}},
     };
     for (const auto& [top, items] : menus) {

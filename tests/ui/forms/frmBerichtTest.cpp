@@ -38,7 +38,7 @@ class frmBerichtTest : public ::testing::Test {
         navigation.mainCaption = [] { return std::string("Hauptfenster"); };
         bericht.RunModal = [this] {
             ++modalLoops;
-            bericht.schliessen.Press(ClickableControl::Origin::Person);
+            bericht.schließen.Press(ClickableControl::Origin::Person);
         };
     }
     void WriteReport(const std::string& bytes) { folder.Write("berichtstext.txt", bytes); }
@@ -83,7 +83,7 @@ TEST_F(frmBerichtTest, LoadSetsTheFixedPartsOfTheWindow) {
     EXPECT_EQ(bericht.List1.ToolTipText(),
               "zeigt die Abweichungen der ausgewählten Tabelle über zwei Datenbanken");
     EXPECT_EQ(bericht.drucken.Caption(), "&Drucken Bericht");
-    EXPECT_EQ(bericht.schliessen.Caption(), "&Schließen Bericht");
+    EXPECT_EQ(bericht.schließen.Caption(), "&Schließen Bericht");
     EXPECT_EQ(bericht.hilfe.Caption(), "&Hilfe");
     bericht.hilfe.Press();
     ASSERT_EQ(helpShown.size(), 1u);

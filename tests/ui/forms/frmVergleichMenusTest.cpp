@@ -67,7 +67,7 @@ TEST(frmVergleichMenusTest, RuleWriterAsksComposesInColumnOrderAndWrites) {
         }
         f.dialogs.calls.clear();
         f.dialogs.answers = {c.answer};
-        (c.rewrite ? form.batchganzneu : form.batchneu).Press();
+        (c.rewrite ? form.batchneu : form.batchanfuegen).Press();
 
         ASSERT_FALSE(f.dialogs.calls.empty()) << c.label;
         EXPECT_EQ(f.dialogs.calls.front().text, c.rewrite ? kNewQuestion : kAppendQuestion);
@@ -137,7 +137,7 @@ TEST(frmVergleichMenusTest, TooManySwitchedFieldsAreRefusedByName) {
         for (const bool rewrite : {false, true}) {
             f.dialogs.calls.clear();
             f.dialogs.answers = {app::kAnswerYes};
-            (rewrite ? form.batchganzneu : form.batchneu).Press();
+            (rewrite ? form.batchneu : form.batchanfuegen).Press();
             ASSERT_EQ(f.dialogs.calls.size(), 2u) << c.label;
             EXPECT_EQ(f.dialogs.calls[1].text, c.message) << c.label;
             EXPECT_EQ(f.dialogs.calls[1].style, app::kCritical) << c.label;
@@ -153,10 +153,10 @@ TEST(frmVergleichMenusTest, SettingItemsWriteTheirFileAndConfirm) {
         std::string content;
         int fldanfuegenAfter;  // -1: unchanged (0)
     } cases[] = {
-        {"batchmitmeldung", "Batchmodus.txt", "ein\r\n", -1},
-        {"batchohnemeldung", "Batchmodus.txt", "aus\r\n", -1},
-        {"anfuegenein", "Fehlsatz.txt", "aus\r\n", 0},
-        {"anfuegenaus", "Fehlsatz.txt", "ein\r\n", 1},
+        {"batchmeldungan", "Batchmodus.txt", "ein\r\n", -1},
+        {"batchstill", "Batchmodus.txt", "aus\r\n", -1},
+        {"fehlendeaus", "Fehlsatz.txt", "aus\r\n", 0},
+        {"fehlendeein", "Fehlsatz.txt", "ein\r\n", 1},
     };
     for (const auto& c : cases) {
         VergleichFixture f;
@@ -165,8 +165,8 @@ TEST(frmVergleichMenusTest, SettingItemsWriteTheirFileAndConfirm) {
         form.Show();
         form.fldanfuegen.SetValue(c.fldanfuegenAfter == 0 ? 1 : 0);
         f.dialogs.calls.clear();
-        for (MenuItem* item : {&form.batchMitMeldung, &form.batchOhneMeldung, &form.anfuegenEin,
-                               &form.anfuegenAus}) {
+        for (MenuItem* item :
+             {&form.batchmeldungan, &form.batchstill, &form.fehlendeaus, &form.fehlendeein}) {
             if (item->Name() == c.item) item->Press();
         }
         EXPECT_EQ(f.dir.Read(c.file), c.content) << c.item;
@@ -188,9 +188,9 @@ TEST(frmVergleichMenusTest, UnwritableFolderIsReportedInsteadOfConfirmed) {
     f.context.programFolder = f.dir.Path() / "fehlt";  // no such folder
     form.Row(kName).fldSchalter.SetValue(1);
     f.dialogs.calls.clear();
-    form.batchOhneMeldung.Press();
+    form.batchstill.Press();
     f.dialogs.answers = {app::kAnswerYes};
-    form.batchneu.Press();
+    form.batchanfuegen.Press();
     ASSERT_EQ(f.dialogs.calls.size(), 3u);
     EXPECT_NE(f.dialogs.calls[0].text.find("Batchmodus.txt"), std::string::npos)
         << f.dialogs.calls[0].text;
