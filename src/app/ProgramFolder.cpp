@@ -35,8 +35,12 @@ std::filesystem::path UserFolder(const ProgramFolderSources& sources) {
 
 bool OwnsUserFolder(const ProgramFolderSources& sources) {
     if (!sources.home.empty()) return false;
-    return !(sources.writable && sources.writable(sources.executableFolder)) &&
-           !UserFolder(sources).empty();
+    // Root may write any folder, and a user the prefix of an installation
+    // of their own: write access alone would put the program's files among
+    // the installed programs.
+    const bool executableFolderServes =
+        !sources.installed && sources.writable && sources.writable(sources.executableFolder);
+    return !executableFolderServes && !UserFolder(sources).empty();
 }
 
 }  // namespace
@@ -68,6 +72,7 @@ ProgramFolderSources ProcessProgramFolderSources() {
     std::error_code ec;
     sources.currentFolder = std::filesystem::current_path(ec);
     sources.executableFolder = ExecutableFolder();
+    sources.installed = std::filesystem::is_directory(InstalledResourceFolder(), ec);
     sources.writable = [](const std::filesystem::path& folder) {
         return ::access(folder.c_str(), W_OK | X_OK) == 0;
     };

@@ -29,20 +29,26 @@ struct ProgramFolderSources {
     std::string userHome;                 // HOME, else the account's home folder
     std::filesystem::path currentFolder;  // absolute
     std::filesystem::path executableFolder;
+    // True when an installation's resource folder lies beside the executable
+    // (InstalledResourceFolder exists): the executable is an installed
+    // program, whose folder is a system's or a prefix's, not a program folder.
+    bool installed = false;
     // True when the user may create files in the folder.
     std::function<bool(const std::filesystem::path&)> writable;
 };
 
 // The sources of this process: its environment, its current folder, the
-// executable's folder, and write access as the operating system grants it.
+// executable's folder, whether it is installed, and write access as the
+// operating system grants it.
 ProgramFolderSources ProcessProgramFolderSources();
 
 // The program folder, absolute (unless the current folder is unknown and
 // FELDWERK_HOME relative): FELDWERK_HOME when set and not empty, taken
 // relative to the current folder; else the executable's folder when it is
-// writable; else XDG_CONFIG_HOME/KEMO-Feldwerk, where XDG_CONFIG_HOME counts
-// only when absolute and defaults to <user home>/.config; else (no home at
-// all) the executable's folder. Only reads; creates nothing.
+// writable and not installed (the build folder, or a copy of it); else
+// XDG_CONFIG_HOME/KEMO-Feldwerk, where XDG_CONFIG_HOME counts only when
+// absolute and defaults to <user home>/.config; else (no home at all) the
+// executable's folder. Only reads; creates nothing.
 std::filesystem::path ResolveProgramFolder(const ProgramFolderSources& sources);
 
 // ResolveProgramFolder, and the per-user folder created (with its parents)

@@ -18,6 +18,7 @@ TEST(ProgramFolderTest, TheProgramFolderFollowsItsRules) {
         std::string home, xdg, userHome;
         bool exeWritable;
         std::filesystem::path expected;
+        bool installed = false;  // an installation's resource folder lies beside it
     };
     const Case cases[] = {
         {"absolute FELDWERK_HOME", "/home/anna/kemo", "/x", "/home/anna", true, "/home/anna/kemo"},
@@ -33,6 +34,17 @@ TEST(ProgramFolderTest, TheProgramFolderFollowsItsRules) {
         {"a relative XDG_CONFIG_HOME counts as unset", "", "cfg", "/home/anna", false,
          "/home/anna/.config/KEMO-Feldwerk"},
         {"no home at all", "", "", "", false, exe},
+        // Root may write everywhere, a user the prefix of an own installation
+        // (~/.local): an installed program keeps its files per user all the same.
+        {"installed, writable (root, or a prefix of the user's)", "", "", "/home/anna", true,
+         "/home/anna/.config/KEMO-Feldwerk", true},
+        {"installed, writable, XDG_CONFIG_HOME", "", "/x/cfg", "/root", true,
+         "/x/cfg/KEMO-Feldwerk", true},
+        {"installed, read-only", "", "", "/home/anna", false, "/home/anna/.config/KEMO-Feldwerk",
+         true},
+        {"FELDWERK_HOME wins over an installation", "kemo", "", "/home/anna", true, "/arbeit/kemo",
+         true},
+        {"installed, no home at all", "", "", "", true, exe, true},
     };
     for (const auto& c : cases) {
         ProgramFolderSources sources;
@@ -41,6 +53,7 @@ TEST(ProgramFolderTest, TheProgramFolderFollowsItsRules) {
         sources.userHome = c.userHome;
         sources.currentFolder = cwd;
         sources.executableFolder = exe;
+        sources.installed = c.installed;
         sources.writable = [&](const std::filesystem::path& p) {
             return p == exe && c.exeWritable;
         };
@@ -69,6 +82,7 @@ TEST(ProgramFolderTest, TheProcessSourcesAreAbsoluteAndWriteAccessIsAsked) {
     const auto sources = ProcessProgramFolderSources();
     EXPECT_TRUE(sources.currentFolder.is_absolute());
     EXPECT_TRUE(std::filesystem::exists(sources.executableFolder / "test_app"));
+    EXPECT_FALSE(sources.installed) << "no installation lies beside a build folder";
     testing::TempFolder temp;
     ASSERT_TRUE(sources.writable);
     EXPECT_TRUE(sources.writable(temp.Path()));

@@ -5,7 +5,8 @@
 # ~/.config/KEMO-Feldwerk, read the delivered error table from the prefix,
 # and write nothing outside the user's home, the databases' folder and the
 # ODBC files. As root the program runs as the user nobody (root may write
-# everywhere).
+# everywhere). Last, a user who may write the prefix (root itself, or the
+# owner of an installation such as ~/.local) keeps the files per user too.
 #
 # Usage: installed_program_test.sh <build folder> <version> [<feldwerk_demo>]
 set -uo pipefail
@@ -158,6 +159,20 @@ if [ -n "$demo" ]; then
     grep -Fqx "$userfolder/Speicherpfad.txt" "$logs/rules.trace.written" ||
         fail "the trace of /batch does not show Speicherpfad.txt being written"
 fi
+
+# 5. A user who may write the prefix (root, or the owner of an installation
+#    under ~/.local) keeps the files per user too, never beside the program.
+owner_home=$root/owner
+mkdir -p "$owner_home"
+chmod -R u+w "$prefix"
+program_env on
+(cd "$owner_home" && env -i "${env_args[@]/#HOME=*/HOME=$owner_home}" "$prefix/bin/feldwerk" /batch) \
+    >"$logs/owner.txt" 2>"$logs/owner.err"
+expect_line "$logs/owner.txt" \
+    "KEMO-Feldwerk: $owner_home/.config/KEMO-Feldwerk/Batch.cfg wurde nicht gefunden!" \
+    "/batch by the prefix's owner"
+leftover=$(find "$prefix/bin" -mindepth 1 ! -name feldwerk)
+[ -z "$leftover" ] || fail "/batch by the prefix's owner wrote into $prefix/bin: $leftover"
 
 if [ "$failures" -gt 0 ]; then
     echo "$failures of the checks failed over $started program runs"
