@@ -8,14 +8,11 @@
 #include <exception>
 #include <string>
 
-#include <iostream>
-
-#include "FakeRegistry.h"
+#include "HeadlessWindows.h"
 #include "ScriptedDialogs.h"
 #include "app/AppContext.h"
 #include "app/ProgramExit.h"
 #include "data/ado/Session.h"
-#include "ui/forms/WindowSet.h"
 
 using namespace feldwerk;
 
@@ -40,16 +37,10 @@ int main(int argc, char** argv) {
         context.programFolder = std::filesystem::temp_directory_path();
         data::Session session;
         forms::ScriptedDialogs dialogs;
-        report::NoPrinter printer;
-        forms::NoHelpViewer help;
-        testing::FakeRegistry registry;
-        forms::WindowSet windows(context, session,
-                                 {dialogs, printer, help, registry, forms::FixedPitchWidth, 15360,
-                                  11520, std::cout, std::cerr},
-                                 "");
-        forms::frmMain& main = windows.main;
-        forms::frmTabellen& tables = windows.tables;
-        forms::frmVergleich& comparison = windows.comparison;
+        testing::HeadlessWindows headless(context, session, dialogs);
+        forms::frmMain& main = headless.windows.main;
+        forms::frmTabellen& tables = headless.windows.tables;
+        forms::frmVergleich& comparison = headless.windows.comparison;
         main.Show();
         main.Zieldatenbank.SetText(argv[1]);
         main.Importdatenbank.SetText(argv[2]);

@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
-#include "FakeRegistry.h"
+#include "HeadlessWindows.h"
 #include "ScriptedDialogs.h"
 #include "TempFolder.h"
 #include "TestDatabase.h"
@@ -53,15 +51,9 @@ class WindowSetTest : public ::testing::Test {
     app::AppContext context;
     data::Session session;
     ScriptedDialogs dialogs;
-    report::NoPrinter printer;
     RecordingHelp help;
-    testing::FakeRegistry registry;
-    std::ostringstream summary, progress;
-    WindowSet windows{
-        context,
-        session,
-        {dialogs, printer, help, registry, FixedPitchWidth, 15360, 11520, summary, progress},
-        ""};
+    testing::HeadlessWindows headless{context, session, dialogs, &help};
+    WindowSet& windows = headless.windows;
 };
 
 TEST_F(WindowSetTest, TheWindowsHandOverToEachOtherOnTheMainRoad) {

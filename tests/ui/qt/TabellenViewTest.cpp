@@ -8,13 +8,12 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "FakeRegistry.h"
+#include "HeadlessWindows.h"
 #include "QtTestApp.h"
 #include "RecordingNavigation.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 #include "data/values/DataError.h"
-#include "ui/forms/WindowSet.h"
 #include "ui/qt/MainView.h"
 #include "ui/qt/VergleichView.h"
 
@@ -91,13 +90,8 @@ TEST(TabellenViewTest, TheWindowsOpenAndCloseManyTimesOnTheWholeRoad) {
     context.programFolder = home.Path();
     data::Session session;
     forms::ScriptedDialogs dialogs;
-    report::NoPrinter printer;
-    forms::NoHelpViewer help;
-    testing::FakeRegistry registry;
-    forms::WindowSet windows(context, session,
-                             {dialogs, printer, help, registry, forms::FixedPitchWidth, 15360,
-                              11520, std::cout, std::cerr},
-                             "");
+    testing::HeadlessWindows headless(context, session, dialogs);
+    forms::WindowSet& windows = headless.windows;
     forms::frmMain& main = windows.main;
     forms::frmVergleich& comparison = windows.comparison;
     QtExit exit;
