@@ -64,11 +64,13 @@ TEST(JetFehlerTableTest, DeliveredTableNamesEveryNumberTheDataLayerRaises) {
     const std::filesystem::path file =
         std::filesystem::path(FELDWERK_SOURCE_DIR) / "resources" / kJetFehlerFile;
     namespace errc = data::errc;
-    const long raised[] = {
-        errc::kNoSuchTable,  errc::kNotADatabase,   errc::kCannotOpen,   errc::kReadOnly,
-        errc::kValueTooLong, errc::kNullNotAllowed, errc::kConversion,   errc::kNoCurrentRecord,
-        errc::kDuplicateKey, errc::kEncrypted,      errc::kObjectClosed, errc::kObjectOpen,
-        errc::kItemNotFound, errc::kDamaged,        errc::kLocked,       errc::kDiskFull};
+    const long raised[] = {errc::kNoSuchTable,    errc::kNotADatabase,     errc::kCannotOpen,
+                           errc::kReadOnly,       errc::kValueTooLong,     errc::kNullNotAllowed,
+                           errc::kConversion,     errc::kNoCurrentRecord,  errc::kDuplicateKey,
+                           errc::kEncrypted,      errc::kObjectClosed,     errc::kObjectOpen,
+                           errc::kItemNotFound,   errc::kDamaged,          errc::kLocked,
+                           errc::kDiskFull,       errc::kChangedMeanwhile, errc::kKeyReferenced,
+                           errc::kNoRelatedRecord};
     for (const long number : raised) {
         const auto meaning = LookUpJetFehler(file, number);
         ASSERT_TRUE(meaning.has_value()) << number;

@@ -37,6 +37,10 @@ class RowView {
     // after the row was written) reads as null. Throws FormatError when a
     // fixed column reaches past the fixed area.
     Field Get(const ColumnDef& col) const;
+    // The bytes of variable slot i (i < VarCount()), whatever the null mask says.
+    std::span<const std::uint8_t> Slot(std::size_t i) const {
+        return row_.Span(varOffsets_.at(i), varOffsets_.at(i + 1) - varOffsets_.at(i));
+    }
 
   private:
     bool MaskBit(std::uint16_t number) const;

@@ -104,6 +104,7 @@ TableDef ReadTableDef(const PageFile& file, std::uint32_t page) {
     if (layout.tdefComplexAutoNumber != 0)
         def.complexAutoNumber = d.U32(layout.tdefComplexAutoNumber);
     def.tableType = d.U8(layout.tdefTableType);
+    def.maxColumns = d.U16(layout.tdefMaxColumns);
     def.varColumnCount = d.U16(layout.tdefVarColumns);
     const std::uint32_t columnCount = d.U16(layout.tdefColumns);
     const std::uint32_t logicalCount = d.U32(layout.tdefLogicalIndexes);
@@ -171,6 +172,7 @@ TableDef ReadTableDef(const PageFile& file, std::uint32_t page) {
         std::size_t at = layout.logicalIndexSkip;
         index.number = l.U32(at);
         index.realIndex = l.U32(at + 4);
+        index.relatedTableType = l.U8(at + 8);
         index.relatedIndex = l.U32(at + 9);
         index.relatedTable = l.U32(at + 13);
         index.cascadeUpdates = l.U8(at + 17) != 0;
@@ -183,6 +185,15 @@ TableDef ReadTableDef(const PageFile& file, std::uint32_t page) {
         def.logicalIndexes.push_back(index);
     }
     for (auto& index : def.logicalIndexes) index.name = ReadName(d, pos, layout, file.CodePage());
+    // The long-value columns' own usage maps follow, ended by column 0xFFFF
+    // (or by the end of the definition in files that have none).
+    while (d.Holds(pos, 2)) {
+        const std::uint16_t number = d.U16(pos);
+        if (number == 0xffff || !d.Holds(pos, 10)) break;
+        def.longValueMaps.push_back(
+            LongValueMaps{number, RowPointer::FromLe(d, pos + 2), RowPointer::FromLe(d, pos + 6)});
+        pos += 10;
+    }
     return def;
 }
 

@@ -96,6 +96,9 @@ struct LogicalIndex {
     std::uint32_t number = 0;
     std::uint32_t realIndex = 0;
     std::uint8_t kind = 0;  // 1 primary key, 2 foreign key (the other side's)
+    // Of a relationship: 1 when this table is the referenced (primary) one,
+    // 2 when it holds the foreign key.
+    std::uint8_t relatedTableType = 0;
     std::uint32_t relatedIndex = 0;
     std::uint32_t relatedTable = 0;  // table definition page of the other table
     bool cascadeUpdates = false;
@@ -103,6 +106,17 @@ struct LogicalIndex {
 
     bool PrimaryKey() const noexcept { return kind == 1; }
     bool ForeignKey() const noexcept { return kind == 2; }
+    // An enforced relationship names the other table; the rest do not.
+    bool Relationship() const noexcept { return kind == 2 && relatedTable != 0; }
+    bool ReferencedSide() const noexcept { return Relationship() && relatedTableType == 1; }
+    bool ReferencingSide() const noexcept { return Relationship() && relatedTableType != 1; }
+};
+
+// The usage maps of the pages that hold one long-value column's values.
+struct LongValueMaps {
+    std::uint16_t column = 0;  // ColumnDef::number
+    RowPointer ownedPages;
+    RowPointer freeSpacePages;
 };
 
 struct TableDef {
@@ -112,12 +126,14 @@ struct TableDef {
     std::uint32_t autoNumber = 0;         // the last auto-number given
     std::uint32_t complexAutoNumber = 0;  // ACE
     std::uint8_t tableType = 0;
-    std::uint16_t varColumnCount = 0;
-    std::vector<ColumnDef> columns;  // in the definition's order
+    std::uint16_t maxColumns = 0;      // column numbers ever given (deleted ones too)
+    std::uint16_t varColumnCount = 0;  // variable column slots (deleted ones too)
+    std::vector<ColumnDef> columns;    // in the definition's order
     std::vector<RealIndex> realIndexes;
     std::vector<LogicalIndex> logicalIndexes;
     RowPointer ownedPages;
     RowPointer freeSpacePages;
+    std::vector<LongValueMaps> longValueMaps;
 
     // The column with that number, or nullptr.
     const ColumnDef* Column(std::uint16_t number) const;

@@ -28,6 +28,9 @@ inline constexpr long kObjectOpen = 3705;
 inline constexpr long kItemNotFound = 3265;
 inline constexpr long kLocked = 3218;
 inline constexpr long kDiskFull = 3026;
+inline constexpr long kChangedMeanwhile = 3197;
+inline constexpr long kKeyReferenced = 3200;
+inline constexpr long kNoRelatedRecord = 3201;
 inline constexpr long kOdbcFailed = 3146;
 }  // namespace errc
 
