@@ -47,51 +47,83 @@ PageFile PageFile::Open(const std::string& path) {
     return FromBytes(std::move(bytes), path);
 }
 
-PageFile PageFile::FromBytes(std::vector<std::uint8_t> bytes, const std::string& name) {
-    PageFile file;
-    file.name_ = name;
-    if (bytes.size() < 0x18 + 128) NotADatabase(name, "shorter than a header page");
+PageFile::Header PageFile::ReadHeader(std::span<const std::uint8_t> page0,
+                                      const std::string& name) {
+    if (page0.size() < 0x18 + 128) NotADatabase(name, "shorter than a header page");
     static constexpr std::array<std::uint8_t, 4> kMagic = {0x00, 0x01, 0x00, 0x00};
-    if (!std::equal(kMagic.begin(), kMagic.end(), bytes.begin())) {
+    if (!std::equal(kMagic.begin(), kMagic.end(), page0.begin())) {
         NotADatabase(name, "no database signature");
     }
-    const std::string_view engine(reinterpret_cast<const char*>(&bytes[4]), 16);
+    const std::string_view engine(reinterpret_cast<const char*>(&page0[4]), 16);
     const bool jet = engine == std::string_view("Standard Jet DB\0", 16);
     const bool ace = engine == std::string_view("Standard ACE DB\0", 16);
+    Header h;
     // One byte: the bytes after it are no part of the version (ACE 14 sets 0x15).
-    file.version_ = bytes[0x14];
-    JetFormat format;
-    if (jet && file.version_ == 0) {
-        format = JetFormat::Jet3;
-    } else if (jet && file.version_ == 1) {
-        format = JetFormat::Jet4;
-    } else if (ace && file.version_ >= 2 && file.version_ <= 6) {
-        format = JetFormat::Ace;
+    h.version = page0[0x14];
+    if (jet && h.version == 0) {
+        h.format = JetFormat::Jet3;
+    } else if (jet && h.version == 1) {
+        h.format = JetFormat::Jet4;
+    } else if (ace && h.version >= 2 && h.version <= 6) {
+        h.format = JetFormat::Ace;
     } else {
-        NotADatabase(name, "unknown version " + std::to_string(file.version_));
+        NotADatabase(name, "unknown version " + std::to_string(h.version));
     }
-    file.layout_ = &Layout::For(format);
-    const std::size_t pageSize = file.layout_->pageSize;
-    if (bytes.size() < 3 * pageSize) NotADatabase(name, "shorter than three pages");
-    file.pageCount_ = static_cast<std::uint32_t>(bytes.size() / pageSize);
-    file.trailing_ = bytes.size() % pageSize;
-
+    const Layout& layout = Layout::For(h.format);
     // The header's masked area: 126 bytes in Jet 3, 128 in later versions.
-    const std::size_t masked = format == JetFormat::Jet3 ? 126 : 128;
+    const std::size_t masked = h.format == JetFormat::Jet3 ? 126 : 128;
+    std::vector<std::uint8_t> bytes(page0.begin(), page0.begin() + kMaskedStart + 128);
     ApplyRc4(kHeaderMask, std::span(bytes).subspan(kMaskedStart, masked));
-    file.key_ = Le32(bytes, kKeyOffset);
-    if (file.key_ != 0 && format == JetFormat::Ace) {
+    h.key = Le32(bytes, kKeyOffset);
+    if (h.key != 0 && h.format == JetFormat::Ace) {
         throw DataError(errc::kEncrypted,
                         "Verschlüsselte Access-Dateien können nicht gelesen werden / Encrypted "
                         "Access files cannot be read");
     }
-    file.codePage_ = static_cast<std::uint16_t>(bytes[file.layout_->headerCodePage] |
-                                                bytes[file.layout_->headerCodePage + 1] << 8);
-    const std::size_t sort = file.layout_->headerSortOrder;
-    file.sortOrder_ = static_cast<std::uint16_t>(bytes[sort] | bytes[sort + 1] << 8);
-    file.sortVersion_ = format == JetFormat::Jet3 ? 0 : bytes[sort + 3];
+    h.codePage = static_cast<std::uint16_t>(bytes[layout.headerCodePage] |
+                                            bytes[layout.headerCodePage + 1] << 8);
+    const std::size_t sort = layout.headerSortOrder;
+    h.sortOrder = static_cast<std::uint16_t>(bytes[sort] | bytes[sort + 1] << 8);
+    h.sortVersion = h.format == JetFormat::Jet3 ? 0 : bytes[sort + 3];
+    return h;
+}
+
+void PageFile::TakeHeader(const Header& h) {
+    layout_ = &Layout::For(h.format);
+    version_ = h.version;
+    key_ = h.key;
+    codePage_ = h.codePage;
+    sortOrder_ = h.sortOrder;
+    sortVersion_ = h.sortVersion;
+}
+
+PageFile PageFile::FromBytes(std::vector<std::uint8_t> bytes, const std::string& name) {
+    PageFile file;
+    file.name_ = name;
+    file.TakeHeader(ReadHeader(bytes, name));
+    const std::size_t pageSize = file.layout_->pageSize;
+    if (bytes.size() < 3 * pageSize) NotADatabase(name, "shorter than three pages");
+    file.pageCount_ = static_cast<std::uint32_t>(bytes.size() / pageSize);
+    file.trailing_ = bytes.size() % pageSize;
+    const std::size_t masked = file.layout_->IsJet3() ? 126 : 128;
+    ApplyRc4(kHeaderMask, std::span(bytes).subspan(kMaskedStart, masked));
     file.bytes_ = std::move(bytes);
     file.Decode();
+    if (file.TypeOf(2) != static_cast<std::uint8_t>(PageType::TableDef)) {
+        NotADatabase(name, "page 2 holds no table definition");
+    }
+    return file;
+}
+
+PageFile PageFile::Over(const PageSource& source, const std::string& name) {
+    PageFile file;
+    file.name_ = name;
+    if (source.PageCount() < 3) NotADatabase(name, "shorter than three pages");
+    file.TakeHeader(ReadHeader(source.PageBytes(0), name));
+    if (file.layout_->pageSize != source.PageSize()) {
+        NotADatabase(name, "page size does not match the version");
+    }
+    file.source_ = &source;
     if (file.TypeOf(2) != static_cast<std::uint8_t>(PageType::TableDef)) {
         NotADatabase(name, "page 2 holds no table definition");
     }
@@ -112,10 +144,12 @@ void PageFile::Decode() {
 }
 
 PageView PageFile::Page(std::uint32_t n) const {
-    if (n >= pageCount_) {
+    const std::uint32_t count = PageCount();
+    if (n >= count) {
         throw FormatError(n, "page " + std::to_string(n) + " is beyond the end of the file (" +
-                                 std::to_string(pageCount_) + " pages)");
+                                 std::to_string(count) + " pages)");
     }
+    if (source_ != nullptr) return PageView(source_->PageBytes(n), n);
     const std::size_t size = layout_->pageSize;
     return PageView(std::span(bytes_).subspan(n * size, size), n);
 }

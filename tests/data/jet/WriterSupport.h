@@ -1,0 +1,86 @@
+// Support for the tests that write Access files: copies of the files made by
+// Access in a temporary folder, their bytes, and a file system that fails or
+// stops at a chosen call (a full disk, an I/O error, a process killed between
+// two system calls).
+#pragma once
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "AccessFiles.h"
+#include "TempFolder.h"
+#include "data/jet/FileSystem.h"
+
+namespace feldwerk::data::jet::testing {
+
+using Bytes = std::vector<std::uint8_t>;
+
+inline Bytes ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline void WriteBytes(const std::string& path, const Bytes& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+
+// A writable copy of a file made by Access in folder (named as the file); ""
+// when the shared files are absent.
+inline std::string CopyOf(const std::string& name, const feldwerk::testing::TempFolder& folder) {
+    const std::string source = AccessFile(name);
+    if (source.empty()) return "";
+    const std::string target = folder.File(std::filesystem::path(name).filename().string());
+    std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::permissions(target, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    return target;
+}
+
+// Counts the calls that change files (write, flush, truncate, remove) and
+// makes every one from call failAt on fail with error, as a process that
+// stopped there would leave the files. failAt 0 fails nothing.
+class FaultyFileSystem : public FileSystem {
+  public:
+    explicit FaultyFileSystem(std::size_t failAt = 0, int error = EIO)
+        : failAt_(failAt), error_(error) {}
+
+    std::size_t Calls() const noexcept { return calls_; }
+    bool Failed() const noexcept { return failAt_ != 0 && calls_ >= failAt_; }
+
+    ssize_t PWrite(int fd, const void* buf, std::size_t n, off_t at) override {
+        if (Stop()) return -1;
+        return FileSystem::PWrite(fd, buf, n, at);
+    }
+    int FSync(int fd) override { return Stop() ? -1 : FileSystem::FSync(fd); }
+    int FTruncate(int fd, off_t size) override {
+        return Stop() ? -1 : FileSystem::FTruncate(fd, size);
+    }
+    int Unlink(const std::string& path) override { return Stop() ? -1 : FileSystem::Unlink(path); }
+    int Open(const std::string& path, int flags, mode_t mode) override {
+        if ((flags & (O_CREAT | O_TRUNC)) != 0 && Stop()) return -1;
+        return FileSystem::Open(path, flags, mode);
+    }
+
+  private:
+    bool Stop() {
+        ++calls_;
+        if (failAt_ != 0 && calls_ >= failAt_) {
+            errno = error_;
+            return true;
+        }
+        return false;
+    }
+    std::size_t failAt_;
+    int error_;
+    std::size_t calls_ = 0;
+};
+
+}  // namespace feldwerk::data::jet::testing
