@@ -42,7 +42,9 @@ int FileSystem::LockWhole(int fd, bool exclusive) {
     lock.l_whence = SEEK_SET;
     lock.l_start = 0;
     lock.l_len = 0;  // to the end, however far the file grows
-    return ::fcntl(fd, F_SETLK, &lock);
+    // Open-file-description locks: held by this descriptor, not dropped when
+    // another descriptor of the process on the same file closes.
+    return ::fcntl(fd, F_OFD_SETLK, &lock);
 }
 
 FileSystem& FileSystem::Posix() {

@@ -29,7 +29,7 @@ class FileSystem {
     virtual int Unlink(const std::string& path);
     virtual int Stat(const std::string& path, struct stat& out);
     virtual int FStat(int fd, struct stat& out);
-    // fcntl(F_SETLK) of the whole file: an exclusive write lock, or unlock.
+    // fcntl(F_OFD_SETLK) of the whole file: an exclusive write lock, or unlock.
     virtual int LockWhole(int fd, bool exclusive);
 
     // The process's file system; lives as long as the program.

@@ -47,7 +47,20 @@ Pager::Entry& Pager::Load(std::uint32_t n) const {
     Code(n, bytes);
     e.version = ++epoch_;
     e.used = ++tick_;
+    if (cache_.size() >= 2 * budget_) EvictOlderThan(operationStart_);
     return cache_.emplace(n, std::move(e)).first->second;
+}
+
+void Pager::EvictOlderThan(std::uint64_t tick) const {
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> clean;
+    for (const auto& [n, e] : cache_) {
+        if (!e.dirty && e.used < tick) clean.emplace_back(e.used, n);
+    }
+    std::sort(clean.begin(), clean.end());
+    for (const auto& [used, n] : clean) {
+        if (cache_.size() <= budget_) break;
+        cache_.erase(n);
+    }
 }
 
 std::span<const std::uint8_t> Pager::PageBytes(std::uint32_t n) const {
@@ -147,15 +160,7 @@ void Pager::Invalidate() {
 
 void Pager::Trim() {
     if (cache_.size() <= budget_ + budget_ / 4) return;
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> clean;
-    for (const auto& [n, e] : cache_) {
-        if (!e.dirty) clean.emplace_back(e.used, n);
-    }
-    std::sort(clean.begin(), clean.end());
-    for (const auto& [used, n] : clean) {
-        if (cache_.size() <= budget_) break;
-        cache_.erase(n);
-    }
+    EvictOlderThan(tick_ + 1);
 }
 
 void Pager::Commit() {

@@ -5,7 +5,9 @@
 // where the file has one), the file flushed, the journal removed.
 //
 // Spans from PageBytes and Modify stay valid until the next Trim, Discard or
-// Invalidate; the writer calls those only between its operations.
+// Invalidate, which the writer calls only between its operations, and
+// through the current operation (StartOperation): a cache grown to twice its
+// budget evicts only clean pages no part of the operation has touched.
 #pragma once
 
 #include <cstdint>
@@ -64,6 +66,8 @@ class Pager final : public PageSource {
     void Invalidate();
     // Evicts clean pages beyond the budget.
     void Trim();
+    // Starts an operation: the pages it touches stay cached until the next.
+    void StartOperation() noexcept { operationStart_ = tick_ + 1; }
 
     bool Broken() const noexcept { return broken_; }
     const File& Db() const noexcept { return file_; }
@@ -89,6 +93,7 @@ class Pager final : public PageSource {
     Entry& Load(std::uint32_t n) const;
     void Code(std::uint32_t n, std::span<std::uint8_t> bytes) const;
     void DropAppendedFrom(std::uint32_t count);
+    void EvictOlderThan(std::uint64_t tick) const;
 
     File file_;
     std::size_t pageSize_;
@@ -99,6 +104,7 @@ class Pager final : public PageSource {
     mutable std::unordered_map<std::uint32_t, Entry> cache_;
     mutable std::uint64_t tick_ = 0;
     mutable std::uint64_t epoch_ = 0;
+    std::uint64_t operationStart_ = 0;
     std::vector<std::uint32_t> dirty_;  // in the order first changed
     std::vector<Savepoint> savepoints_;
     bool broken_ = false;
