@@ -8,10 +8,9 @@
 // file; it refuses to write while Access's lock file lies beside it.
 //
 // The jet engine keeps reading tables through libmdb, in storage order; it
-// maps its record numbers to the places Rows() gives (the same order: the
-// usage map's data pages ascending, each page's rows in slot order), which
-// it can prove by comparing the row count and a column (ReadColumn). One
-// writer per file and process; not thread-safe.
+// maps its record numbers to the places Rows() gives (libmdb's order, moved
+// rows included), which it can prove by comparing the row count and a
+// column (ReadColumn). One writer per file and process; not thread-safe.
 #pragma once
 
 #include <chrono>
@@ -88,7 +87,9 @@ class AccessWriter {
     // positions that ColumnValues use. The pointers stay valid until
     // Reload(). Throws 3078 for an unknown table.
     std::vector<const ColumnDef*> Columns(const std::string& table);
-    // The table's live rows in storage order, as the places that name them
+    // The table's live rows in storage order as libmdb reads them (each page
+    // of the usage map in turn, its slots in order, a row moved to another
+    // page listed where its bytes now are), as the places that name them
     // (stable: a row that moves keeps its place). Throws 3078, or 3343 for
     // a damaged page.
     std::vector<RowPointer> Rows(const std::string& table);

@@ -88,7 +88,10 @@ TableWriter::TableWriter(WriterContext& context, std::string name, std::uint32_t
     auto refuse = [&](const std::string& why) {
         if (!refusal_) refusal_ = TableRefused(name_, why);
     };
-    if (system) refuse("it is one of Access's own tables");
+    // Access keeps its own tables (MSys..., table type 0x53) itself.
+    if (system || name_.rfind("MSys", 0) == 0 || def_.tableType == 0x53) {
+        refuse("it is one of Access's own tables");
+    }
     for (const auto& c : def_.columns) {
         if (c.IsComplex()) {
             refuse("the column " + Quoted(c.name) +
@@ -144,11 +147,34 @@ void TableWriter::Forget() {
 }
 
 std::vector<RowPointer> TableWriter::Rows() const {
-    std::vector<RowPointer> rows;
-    for (const std::uint32_t p : TableDataPages(ctx_.file, def_)) {
+    // libmdb's order: each page's slots in turn, a moved row where its bytes
+    // now are (it skips the pointer at the row's first place), so that the
+    // jet engine's record numbers and these places line up.
+    const auto pages = TableDataPages(ctx_.file, def_);
+    std::map<RowPointer, RowPointer> movedFrom;
+    for (const std::uint32_t p : pages) {
         const DataPage page = DataPage::Parse(ctx_.file.Page(p), ctx_.file.Format());
         for (std::size_t i = 0; i < page.Rows().size(); ++i) {
-            if (page.Rows()[i].Live()) rows.push_back(RowPointer{p, static_cast<std::uint8_t>(i)});
+            if (!page.Rows()[i].OverflowPointer()) continue;
+            const RowPointer id{p, static_cast<std::uint8_t>(i)};
+            movedFrom.emplace(ResolveRow(ctx_.file, id).stored, id);
+        }
+    }
+    std::vector<RowPointer> rows;
+    for (const std::uint32_t p : pages) {
+        const DataPage page = DataPage::Parse(ctx_.file.Page(p), ctx_.file.Format());
+        for (std::size_t i = 0; i < page.Rows().size(); ++i) {
+            const RowSlot& slot = page.Rows()[i];
+            const RowPointer at{p, static_cast<std::uint8_t>(i)};
+            if (slot.Live() && !slot.OverflowPointer()) {
+                rows.push_back(at);
+            } else if (slot.OverflowTarget()) {
+                const auto it = movedFrom.find(at);
+                if (it == movedFrom.end()) {
+                    throw FormatError(p, "moved row " + at.Text() + " has no row pointing to it");
+                }
+                rows.push_back(it->second);
+            }
         }
     }
     return rows;
@@ -228,9 +254,8 @@ TableWriter::Prepared TableWriter::Prepare(const std::vector<Value>& values,
         const Value& v = values[k];
         const auto rule = rules_.find(&col);
         if (col.Type() == ColumnType::Boolean) {
-            // Yes/No holds no Null: Access stores No for it.
             cell.null = false;
-            cell.boolean = !v.IsNull() && EncodeBoolean(col, v);
+            cell.boolean = EncodeBoolean(col, v);
             continue;
         }
         if (v.IsNull()) {
@@ -475,13 +500,16 @@ void TableWriter::Update(RowPointer id, const ColumnValues& changes) {
         const ColumnDef* col = columns_[position];
         const std::size_t k = Place(col);
         if (col->IsLongValue()) before[k] = DecodeValue(ctx_.file, def_.page, *col, view.Get(*col));
-        if (SameValue(value, before[k])) continue;
+        // Yes/No holds no Null: Access stores No for it.
+        const Value v =
+            col->Type() == ColumnType::Boolean && value.IsNull() ? Value::Boolean(false) : value;
+        if (SameValue(v, before[k])) continue;
         if (col->IsAutoNumber() || col->IsGuidAutoNumber()) {
             throw DataError(errc::kConversion, "Das Auto-Wert-Feld " + Quoted(col->name) +
                                                    " behält seinen Wert / The auto-number field " +
                                                    Quoted(col->name) + " keeps its value");
         }
-        after[k] = value;
+        after[k] = v;
         changed[k] = true;
     }
     if (std::none_of(changed.begin(), changed.end(), [](bool b) { return b; })) return;
@@ -526,26 +554,31 @@ void TableWriter::Update(RowPointer id, const ColumnValues& changes) {
             home.WriteTo(ctx_.pager.Modify(id.page));
         }
     } else {
+        // Home again when it fits its first place; else where it is, or
+        // further on.
         const RowPointer target = row.stored;
-        DataPageEditor away =
-            DataPageEditor::Load(ctx_.pager.PageBytes(target.page), target.page, layout);
-        if (target.page != id.page && away.FitsReplacement(target.row, bytes.size())) {
-            away.Replace(target.row, std::move(bytes), kRowOverflowTarget);
-            away.WriteTo(ctx_.pager.Modify(target.page));
-        } else {
-            // Moved again (or back home): the old place goes.
+        if (home.FitsReplacement(id.row, bytes.size())) {
+            home.Replace(id.row, std::move(bytes), 0);
+            home.WriteTo(ctx_.pager.Modify(id.page));
+            DataPageEditor away =
+                DataPageEditor::Load(ctx_.pager.PageBytes(target.page), target.page, layout);
             away.Delete(target.row);
             away.WriteTo(ctx_.pager.Modify(target.page));
-            home = DataPageEditor::Load(ctx_.pager.PageBytes(id.page), id.page, layout);
-            if (home.FitsReplacement(id.row, bytes.size())) {
-                home.Replace(id.row, std::move(bytes), 0);
+        } else {
+            DataPageEditor away =
+                DataPageEditor::Load(ctx_.pager.PageBytes(target.page), target.page, layout);
+            if (away.FitsReplacement(target.row, bytes.size())) {
+                away.Replace(target.row, std::move(bytes), kRowOverflowTarget);
+                away.WriteTo(ctx_.pager.Modify(target.page));
             } else {
+                away.Delete(target.row);
+                away.WriteTo(ctx_.pager.Modify(target.page));
                 const std::size_t oldSize = home.Row(id.row).size();
                 const RowPointer moved = PlaceNewRow(std::move(bytes), kRowOverflowTarget, id.page);
                 home = DataPageEditor::Load(ctx_.pager.PageBytes(id.page), id.page, layout);
                 home.Replace(id.row, Pointer(moved, oldSize), kRowOverflowPointer);
+                home.WriteTo(ctx_.pager.Modify(id.page));
             }
-            home.WriteTo(ctx_.pager.Modify(id.page));
         }
     }
 
@@ -580,6 +613,11 @@ AppendedRow TableWriter::Append(const ColumnValues& values) {
                                                      std::to_string(position));
         }
         after[Place(columns_[position])] = value;
+    }
+    for (std::size_t k = 0; k < def_.columns.size(); ++k) {
+        if (def_.columns[k].Type() == ColumnType::Boolean && after[k].IsNull()) {
+            after[k] = Value::Boolean(false);
+        }
     }
     AppendedRow result;
     std::uint32_t counter = ReadCounter(layout.tdefAutoNumber);

@@ -58,8 +58,10 @@ class TableWriter {
     // column or index), or nullopt.
     const std::optional<DataError>& Refusal() const noexcept { return refusal_; }
 
-    // The live rows in storage order (the usage map's data pages ascending,
-    // rows in slot order), as the places that name them.
+    // The live rows in libmdb's storage order (the usage map's data pages
+    // ascending, rows in slot order, a moved row where its bytes are), as
+    // the places that name them. Throws FormatError for a moved row that no
+    // row points to.
     std::vector<RowPointer> Rows() const;
     // The values of the row at id, one per column of Columns(). Throws
     // FormatError when id names no live row.

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "AccessFiles.h"
+#include "MdbExport.h"
 #include "data/jet/Catalog.h"
 #include "data/jet/PageFile.h"
 #include "data/jet/TableScan.h"
@@ -18,85 +19,7 @@ namespace feldwerk::data::jet {
 namespace {
 
 using testing::AccessFile;
-
-constexpr char kField = '\x1f';
-constexpr char kRecord = '\x1e';
-
-// Numbers compare by value: the two readers print them with different digits.
-std::string Number(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.6g", v);
-    return buf;
-}
-
-std::string Hex(const Bytes& b) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const auto x : b) {
-        out += kHex[x >> 4];
-        out += kHex[x & 15];
-    }
-    return out;
-}
-
-std::string Format(const Value& v) {
-    using K = Value::Kind;
-    switch (v.kind()) {
-        case K::Null:
-            return "NULL";
-        case K::Boolean:
-            return v.AsBool() ? "1" : "0";
-        case K::Byte:
-        case K::Int16:
-        case K::Int32:
-        case K::Int64:
-            return std::to_string(v.IntegerValue());
-        case K::Currency:
-            return Number(static_cast<double>(v.AsCurrency().scaled) / 10000.0);
-        case K::Single:
-            return Number(v.AsSingle());
-        case K::Double:
-            return Number(v.AsDouble());
-        case K::Decimal:
-            return Number(std::stod(v.AsDecimal().text));
-        case K::Date:
-            return FormatIsoDate(v.AsDate());
-        case K::Guid:
-            return v.AsGuid().text;
-        case K::Text:
-            return v.AsText();
-        case K::Bytes:
-            return Hex(v.AsBytes());
-    }
-    return {};
-}
-
-bool IsNumberType(std::uint8_t type) {
-    switch (static_cast<ColumnType>(type)) {
-        case ColumnType::Money:
-        case ColumnType::Single:
-        case ColumnType::Double:
-        case ColumnType::Numeric:
-            return true;
-        default:
-            return false;
-    }
-}
-
-std::vector<std::string> Split(const std::string& text, char by) {
-    std::vector<std::string> parts;
-    std::string cur;
-    for (const char c : text) {
-        if (c == by) {
-            parts.push_back(cur);
-            cur.clear();
-        } else {
-            cur += c;
-        }
-    }
-    parts.push_back(cur);
-    return parts;
-}
+using testing::ExportFormat;
 
 struct ExportCase {
     const char* file;
@@ -127,9 +50,7 @@ TEST_P(MdbExportAgreementTest, ReadsTheSameRows) {
     const auto& c = GetParam();
     const std::string path = AccessFile(c.file);
     if (path.empty()) GTEST_SKIP() << "shared Access files absent: " << c.file;
-    if (std::system("command -v mdb-export >/dev/null 2>&1") != 0) {
-        GTEST_SKIP() << "mdb-export (Debian mdbtools) is not installed";
-    }
+    if (!testing::HaveMdbExport()) GTEST_SKIP() << "mdb-export (Debian mdbtools) is not installed";
     const PageFile file = PageFile::Open(path);
     std::uint32_t page = 0;
     for (const auto& e : ReadCatalog(file)) {
@@ -146,33 +67,23 @@ TEST_P(MdbExportAgreementTest, ReadsTheSameRows) {
     ScanTable(file, def, [&](const TableRow&, const RowView& row) {
         std::string line;
         for (const auto* col : columns) {
-            if (!line.empty() || col != columns.front()) line += kField;
-            line += Format(DecodeValue(file, def.page, *col, row.Get(*col)));
+            if (col != columns.front()) line += testing::kExportField;
+            line += ExportFormat(DecodeValue(file, def.page, *col, row.Get(*col)));
         }
         ours.push_back(line);
     });
 
-    const std::string command =
-        "mdb-export -Q -H -0 NULL -d $'\\x1f' -R $'\\x1e' -T '%Y-%m-%d %H:%M:%S' "
-        "-b hex '" +
-        path + "' '" + c.table + "'";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(("bash -c \"" + command + "\"").c_str(), "r"),
-                                               pclose);
-    ASSERT_TRUE(pipe);
-    std::string output;
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe.get())) > 0;)
-        output.append(buf, n);
+    std::vector<std::uint8_t> types;
+    for (const auto* col : columns) types.push_back(col->type);
+    const auto exported = testing::MdbExportRows(path, c.table, types);
+    ASSERT_TRUE(exported.has_value());
     std::vector<std::string> theirs;
-    for (const auto& record : Split(output, kRecord)) {
-        if (record.empty()) continue;
-        auto fields = Split(record, kField);
-        ASSERT_EQ(fields.size(), columns.size()) << record;
+    for (const auto& fields : *exported) {
+        ASSERT_EQ(fields.size(), columns.size());
         std::string line;
         for (std::size_t i = 0; i < fields.size(); ++i) {
-            if (i > 0) line += kField;
-            const bool number = IsNumberType(columns[i]->type) && fields[i] != "NULL";
-            line += number ? Number(std::stod(fields[i])) : fields[i];
+            if (i > 0) line += testing::kExportField;
+            line += fields[i];
         }
         theirs.push_back(line);
     }

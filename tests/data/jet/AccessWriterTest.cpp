@@ -1,0 +1,560 @@
+// The Access writer on copies of files made by Access, Jet 4 and ACE: a table
+// of update cases over every column type, appends that fill pages and split
+// every kind of index, the refusals (each leaving the file byte for byte as
+// it was), relationships, and the files it must not write. After every write
+// the consistency check finds nothing and mdb-export reads the rows we meant.
+#include "data/jet/AccessWriter.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <set>
+
+#include "ErrorOf.h"
+#include "MdbExport.h"
+#include "TableFixture.h"
+#include "WriterSupport.h"
+#include "data/JetRc4.h"
+#include "data/jet/ConsistencyCheck.h"
+#include "data/jet/IndexWalker.h"
+#include "data/jet/Journal.h"
+#include "data/jet/TableScan.h"
+
+namespace feldwerk::data::jet {
+namespace {
+
+using feldwerk::testing::ErrorOf;
+using feldwerk::testing::TempFolder;
+using testing::Bytes;
+using testing::CopyOf;
+using testing::FixtureColumn;
+using testing::FixtureIndex;
+using testing::ReadBytes;
+
+// The fixture table: every column type the writer writes, and an index of
+// each kind (primary key, composite over ascending and descending columns,
+// Yes/No, a unique ignore-nulls GUID index, a date index, a double index).
+const std::vector<FixtureColumn> kAllTypes = {
+    {"id", ColumnType::Int32, 0, true},
+    {"b", ColumnType::Byte},
+    {"i", ColumnType::Int16},
+    {"l", ColumnType::Int32},
+    {"m", ColumnType::Money},
+    {"s", ColumnType::Single},
+    {"d", ColumnType::Double},
+    {"t", ColumnType::DateTime},
+    {"y", ColumnType::Boolean},
+    {"g", ColumnType::Guid},
+    {"n", ColumnType::Numeric, 0, false, 18, 4},
+    {"x", ColumnType::Text, 255},
+    {"memo", ColumnType::Memo},
+    {"ole", ColumnType::Ole},
+    {"bin", ColumnType::Binary, 20},
+};
+enum Col : std::size_t { kId, kB, kI, kL, kM, kS, kD, kT, kY, kG, kN, kX, kMemo, kOle, kBin };
+const std::vector<FixtureIndex> kAllIndexKinds = {
+    {"PrimaryKey", {{"id", true}}, true},
+    {"composite", {{"l", true}, {"t", false}}},
+    {"yesno", {{"y", true}}},
+    {"guid", {{"g", true}}, false, true, true},
+    {"date", {{"t", true}}},
+    {"double", {{"d", false}, {"i", true}}},
+};
+
+// Small files, so that the check after every write stays quick; their table
+// "test" becomes the fixture table.
+struct Format {
+    const char* name;
+    const char* file;
+};
+const Format kFormats[] = {{"Jet4", "real/V2003/indexCursorTestV2003.mdb"},
+                           {"Ace", "real/V2007/indexCursorTestV2007.accdb"}};
+constexpr const char* kTable = "test";
+
+std::string Guid(int n) {
+    char b[64];
+    std::snprintf(b, sizeof b, "{%08X-0000-4000-8000-0000%08X}", n * 2654435761u, n);
+    return b;
+}
+
+// Values of a seed row n (no id: the auto-number gives it).
+ColumnValues Seed(int n) {
+    ColumnValues v = {
+        {kB, Value::Byte(static_cast<std::uint8_t>(n % 256))},
+        {kI, Value::Int16(static_cast<std::int16_t>(n - 500))},
+        {kL, Value::Int32(n % 37)},
+        {kM, Value::Money(Currency{n * 12345})},
+        {kS, Value::Single(static_cast<float>(n) / 4)},
+        {kD, Value::Double((n % 11) * 1.5 - 4)},
+        {kT, Value::When(Date{40000.0 + n % 23 + 0.25})},
+        {kY, Value::Boolean(n % 3 == 0)},
+        {kN, Value::Dec(Decimal{std::to_string(n) + ".5"})},
+        {kX, Value::Text("row " + std::to_string(n))},
+        {kMemo, Value::Text("memo " + std::to_string(n))},
+        // (mdb-export cuts binary values at a zero byte: none here.)
+        {kBin, Value::Blob(Bytes{static_cast<std::uint8_t>(n % 255 + 1), 1, 2})},
+    };
+    if (n % 4 != 0) v.emplace_back(kG, Value::Id(data::Guid{Guid(n)}));
+    return v;
+}
+
+// A moved row is listed where its bytes are (as libmdb lists it): the set of
+// places stays, not their order.
+std::vector<RowPointer> Sorted(std::vector<RowPointer> rows) {
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+std::vector<std::string> Findings(const std::string& path) {
+    std::vector<std::string> out;
+    for (const auto& f : CheckAccessFile(path)) out.push_back(f.Text());
+    return out;
+}
+
+// mdb-export reads what our reader reads, row for row. (Debian's mdb-export
+// garbles some ACE 14 files; the writer tests use Jet 4 and ACE 12 files.)
+void ExpectExportAgrees(AccessWriter& w, const std::string& table, const std::string& when) {
+    if (!testing::HaveMdbExport()) return;
+    std::vector<std::uint8_t> types;
+    for (const auto* c : w.Columns(table)) types.push_back(c->type);
+    const auto theirs = testing::MdbExportRows(w.Path(), table, types);
+    ASSERT_TRUE(theirs.has_value()) << when;
+    std::vector<std::vector<std::string>> ours;
+    for (const auto id : w.Rows(table)) {
+        std::vector<std::string> row;
+        for (const auto& v : w.Read(table, id)) row.push_back(testing::ExportFormat(v));
+        ours.push_back(std::move(row));
+    }
+    ASSERT_EQ(theirs->size(), ours.size()) << when;
+    for (std::size_t r = 0; r < ours.size(); ++r)
+        EXPECT_EQ((*theirs)[r], ours[r]) << when << ", row " << r;
+}
+
+void ExpectSound(AccessWriter& w, const std::string& table, const std::string& when) {
+    EXPECT_EQ(Findings(w.Path()), std::vector<std::string>{}) << when;
+    ExpectExportAgrees(w, table, when);
+}
+
+struct Fixture {
+    TempFolder folder;
+    std::string path;
+    std::unique_ptr<AccessWriter> writer;
+
+    // A copy of file whose table "test" is the fixture table, with seeds rows.
+    Fixture(const char* file, int seeds, WriterOptions options = {}) {
+        path = CopyOf(file, folder);
+        if (path.empty()) return;
+        testing::RedefineTable(path, kTable, kAllTypes, kAllIndexKinds);
+        writer = AccessWriter::Open(path, options);
+        for (int n = 1; n <= seeds; ++n) writer->Append(kTable, Seed(n));
+    }
+};
+
+class WriterFormatTest : public ::testing::TestWithParam<Format> {};
+
+// --- updates -----------------------------------------------------------------
+
+struct UpdateCase {
+    const char* name;
+    std::size_t column;
+    Value value;
+};
+
+Bytes Filled(std::size_t n, std::uint8_t seed) {
+    Bytes b(n);
+    for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<std::uint8_t>((seed + i * 7) % 255 + 1);
+    return b;
+}
+
+// Applied in order to one row: each column type, Null and back, long values
+// through every way of storing them and back.
+const UpdateCase kUpdates[] = {
+    {"ByteValue", kB, Value::Byte(200)},
+    {"ByteNull", kB, Value::Null()},
+    {"ByteBack", kB, Value::Byte(7)},
+    {"Integer", kI, Value::Int16(-12345)},
+    {"LongInCompositeIndex", kL, Value::Int32(123456789)},
+    {"Currency", kM, Value::Money(Currency{-12345678})},
+    {"Single", kS, Value::Single(0.375f)},
+    {"DoubleInDescendingIndex", kD, Value::Double(-1234.5)},
+    {"DoubleNull", kD, Value::Null()},
+    {"DateInTwoIndexes", kT, Value::When(Date{45000.75})},
+    {"YesNoIndexed", kY, Value::Boolean(true)},
+    {"YesNoNullIsNo", kY, Value::Null()},
+    {"GuidUniqueIgnoreNulls", kG, Value::Id(data::Guid{Guid(99999)})},
+    {"GuidNull", kG, Value::Null()},
+    {"Decimal", kN, Value::Dec(Decimal{"-12345678901234.5678"})},
+    {"TextLonger", kX, Value::Text(std::string(200, 'w'))},
+    {"TextWide", kX, Value::Text("\xe2\x82\xac uro")},
+    {"TextNull", kX, Value::Null()},
+    {"MemoInline", kMemo, Value::Text("short")},
+    {"MemoOnePage", kMemo, Value::Text(std::string(1500, 'p'))},
+    {"MemoChained", kMemo, Value::Text(std::string(9000, 'c'))},
+    {"MemoBackInline", kMemo, Value::Text("again")},
+    {"MemoNull", kMemo, Value::Null()},
+    {"OleInline", kOle, Value::Blob(Filled(40, 1))},
+    {"OleOnePage", kOle, Value::Blob(Filled(3000, 2))},
+    {"OleChained", kOle, Value::Blob(Filled(20000, 3))},
+    {"OleNull", kOle, Value::Null()},
+    {"Binary", kBin, Value::Blob(Bytes{9, 8, 7, 6, 5, 4, 3, 2, 1, 10})},
+};
+
+TEST_P(WriterFormatTest, UpdatesEveryColumnType) {
+    Fixture f(GetParam().file, 40);
+    if (f.path.empty()) GTEST_SKIP() << "shared Access files absent";
+    AccessWriter& w = *f.writer;
+    const std::vector<RowPointer> rows = w.Rows(kTable);
+    const RowPointer target = rows[17];
+    std::vector<Value> expected = w.Read(kTable, target);
+    for (const auto& c : kUpdates) {
+        w.Update(kTable, target, {{c.column, c.value}});
+        expected[c.column] = c.column == kY && c.value.IsNull() ? Value::Boolean(false) : c.value;
+        EXPECT_EQ(w.Read(kTable, target), expected) << c.name;
+        EXPECT_EQ(Sorted(w.Rows(kTable)), Sorted(rows)) << c.name << ": every row keeps its place";
+        ExpectSound(w, kTable, c.name);
+    }
+    // A fresh writer reads the same.
+    f.writer.reset();
+    auto again = AccessWriter::Open(f.path);
+    EXPECT_EQ(again->Read(kTable, target), expected);
+}
+
+// A row that outgrows its page moves behind an overflow pointer at its old
+// place (which its index entries name) and comes back home when it shrinks;
+// rows that Access itself moved change size too.
+TEST_P(WriterFormatTest, RowsOutgrowingTheirPageMove) {
+    Fixture f(GetParam().file, 0);
+    if (f.path.empty()) GTEST_SKIP() << "shared Access files absent";
+    AccessWriter& w = *f.writer;
+    // Rows of about 560 bytes (wide text): seven fill a page. The second one
+    // starts small.
+    const std::string wide = [] {
+        std::string t;
+        for (int i = 0; i < 255; ++i) t += "\xe2\x82\xac";
+        return t;
+    }();
+    for (int n = 1; n <= 30; ++n) {
+        ColumnValues v = Seed(n);
+        if (n != 2) v.emplace_back(kX, Value::Text(wide));
+        w.Append(kTable, v);
+    }
+    const auto rows = w.Rows(kTable);
+    const RowPointer target = rows[1];
+    auto storedAt = [&] { return ResolveRow(PageFile::Open(f.path), target).stored; };
+    ASSERT_EQ(storedAt(), target);
+    // More than the page has free: wide text, an inline memo and OLE value.
+    const ColumnValues grow = {{kX, Value::Text(wide)},
+                               {kMemo, Value::Text(std::string(32, 'm'))},
+                               {kOle, Value::Blob(Filled(64, 5))}};
+    w.Update(kTable, target, grow);
+    EXPECT_NE(storedAt().page, target.page) << "moved to another page";
+    EXPECT_EQ(Sorted(w.Rows(kTable)), Sorted(rows));
+    ExpectSound(w, kTable, "moved");
+    // As small as it was: it fits its first place again.
+    w.Update(kTable, target,
+             {{kX, Value::Null()}, {kMemo, Value::Text("memo 2")}, {kOle, Value::Null()}});
+    EXPECT_EQ(storedAt(), target) << "back home";
+    EXPECT_EQ(w.Read(kTable, target)[kX], Value::Null());
+    ExpectSound(w, kTable, "home");
+
+    TempFolder folder;
+    const std::string overflow = CopyOf("real/V2003/overflowTestV2003.mdb", folder);
+    auto o = AccessWriter::Open(overflow);
+    for (const auto id : o->Rows("Table1")) {
+        o->Update("Table1", id, {{0, Value::Text(std::string(50, 'o'))}});
+        o->Update("Table1", id, {{1, Value::Text("short")}});
+    }
+    ExpectSound(*o, "Table1", "overflow rows of Access");
+}
+
+// --- appends -----------------------------------------------------------------
+
+TEST_P(WriterFormatTest, AutoNumbersCountOnAndPastGivenValues) {
+    Fixture f(GetParam().file, 0);
+    if (f.path.empty()) GTEST_SKIP() << "shared Access files absent";
+    AccessWriter& w = *f.writer;
+    struct Step {
+        std::optional<int> given;
+        int stored;
+    };
+    const Step steps[] = {{std::nullopt, 1},   {std::nullopt, 2}, {100, 100},
+                          {std::nullopt, 101}, {50, 50},          {std::nullopt, 102}};
+    for (const auto& s : steps) {
+        ColumnValues v = Seed(s.stored);
+        if (s.given) v.emplace_back(kId, Value::Int32(*s.given));
+        const AppendedRow row = w.Append(kTable, v);
+        EXPECT_EQ(w.Read(kTable, row.location)[kId], Value::Int32(s.stored));
+        EXPECT_EQ(row.generated.has_value(), !s.given);
+        if (row.generated) {
+            EXPECT_EQ(*row.generated, Value::Int32(s.stored));
+        }
+    }
+    EXPECT_EQ(w.DefinedRowCount(kTable), 6u);
+    ExpectSound(w, kTable, "auto-numbers");
+    // A GUID auto-number is made when none is given.
+    TempFolder folder;
+    const std::string guids = CopyOf(GetParam().file, folder);
+    testing::RedefineTable(guids, kTable,
+                           {{"g", ColumnType::Guid, 0, true}, {"v", ColumnType::Int32}},
+                           {{"PrimaryKey", {{"g", true}}, true}});
+    auto g = AccessWriter::Open(guids);
+    const auto made = g->Append(kTable, {{1, Value::Int32(1)}});
+    ASSERT_TRUE(made.generated.has_value());
+    EXPECT_EQ(made.generated->kind(), Value::Kind::Guid);
+    EXPECT_EQ(g->Read(kTable, made.location)[0], *made.generated);
+    ExpectSound(*g, kTable, "GUID auto-number");
+}
+
+// Enough rows to fill many data pages and to split the leaves of every
+// index kind; the trees are walked to see that they did.
+TEST_P(WriterFormatTest, AppendsFillPagesAndSplitEveryIndexKind) {
+    Fixture f(GetParam().file, 0);
+    if (f.path.empty()) GTEST_SKIP() << "shared Access files absent";
+    AccessWriter& w = *f.writer;
+    w.BeginRecord();
+    for (int n = 1; n <= 2500; ++n) {
+        w.Append(kTable, Seed(n));
+        w.ReleaseRecord();
+        w.BeginRecord();
+    }
+    w.ReleaseRecord();
+    w.Commit();
+    EXPECT_EQ(w.Rows(kTable).size(), 2500u);
+    EXPECT_EQ(w.DefinedRowCount(kTable), 2500u);
+    const PageFile file = PageFile::Open(f.path);
+    const std::uint32_t owner = file.Page(w.Rows(kTable).front().page).U32(4);
+    const TableDef def = ReadTableDef(file, owner);
+    for (const auto& index : def.realIndexes) {
+        std::size_t leaves = 0;
+        for (const auto page : WalkIndex(file, def.page, index.rootPage).pages) {
+            leaves += file.TypeOf(page) == static_cast<std::uint8_t>(PageType::IndexLeaf);
+        }
+        EXPECT_GE(leaves, 2u) << "index " << index.slot;
+    }
+    ExpectSound(w, kTable, "2500 rows");
+}
+
+// A duplicate in a unique index is refused before anything is written: the
+// file is byte for byte as it was once the record is rolled back.
+TEST_P(WriterFormatTest, DuplicateKeysAreRefusedWritingNothing) {
+    Fixture f(GetParam().file, 10);
+    if (f.path.empty()) GTEST_SKIP() << "shared Access files absent";
+    AccessWriter& w = *f.writer;
+    const Bytes before = ReadBytes(f.path);
+    const auto rows = w.Rows(kTable);
+    ColumnValues dupId = Seed(11);
+    dupId.emplace_back(kId, Value::Int32(3));
+    ColumnValues dupGuid = Seed(12);
+    dupGuid.emplace_back(kG, Value::Id(data::Guid{Guid(5)}));
+    // Within a record, after a good row.
+    w.BeginRecord();
+    w.Append(kTable, Seed(13));
+    EXPECT_EQ(ErrorOf([&] { w.Append(kTable, dupId); }), errc::kDuplicateKey);
+    w.RollbackRecord();
+    w.Commit();
+    EXPECT_EQ(ReadBytes(f.path), before);
+    // Outside a record, and by an update.
+    EXPECT_EQ(ErrorOf([&] { w.Append(kTable, dupGuid); }), errc::kDuplicateKey);
+    EXPECT_EQ(ErrorOf([&] {
+                  w.Update(kTable, rows[0], {{kG, Value::Id(data::Guid{Guid(5)})}});
+              }),
+              errc::kDuplicateKey);
+    EXPECT_EQ(ReadBytes(f.path), before);
+    // Nulls repeat in a unique index that ignores them.
+    w.Update(kTable, rows[1], {{kG, Value::Null()}});
+    w.Update(kTable, rows[2], {{kG, Value::Null()}});
+    ExpectSound(w, kTable, "Nulls in the unique index");
+}
+
+// Values the writer refuses, each leaving the file as it was.
+TEST_P(WriterFormatTest, RefusedValuesWriteNothing) {
+    Fixture f(GetParam().file, 5);
+    if (f.path.empty()) GTEST_SKIP() << "shared Access files absent";
+    AccessWriter& w = *f.writer;
+    const RowPointer row = w.Rows(kTable)[2];
+    struct Refusal {
+        const char* name;
+        ColumnValues changes;
+        long error;
+    };
+    ColumnValues wide;
+    for (std::size_t c : {kX}) wide.emplace_back(c, Value::Text(std::string(256, 'x')));
+    const Refusal refusals[] = {
+        {"TextTooLong", wide, errc::kValueTooLong},
+        {"BinaryTooLong", {{kBin, Value::Blob(Bytes(21, 1))}}, errc::kValueTooLong},
+        {"NullPrimaryKeyField", {{kId, Value::Null()}}, errc::kConversion},
+        {"AutoNumberChanged", {{kId, Value::Int32(77)}}, errc::kConversion},
+        {"ByteOutOfRange", {{kB, Value::Int32(300)}}, errc::kConversion},
+        {"WrongKind", {{kT, Value::Text("gestern")}}, errc::kConversion},
+        {"DecimalBeyondScale", {{kN, Value::Dec(Decimal{"1.23456"})}}, errc::kConversion},
+        {"NoSuchField", {{99, Value::Int32(1)}}, errc::kItemNotFound},
+        {"LaterValueRefused",
+         {{kB, Value::Byte(1)}, {kS, Value::Int32((1 << 30) + 1)}},
+         errc::kConversion},
+    };
+    const Bytes before = ReadBytes(f.path);
+    for (const auto& r : refusals) {
+        EXPECT_EQ(ErrorOf([&] { w.Update(kTable, row, r.changes); }), r.error) << r.name;
+        EXPECT_EQ(ReadBytes(f.path), before) << r.name;
+    }
+    ColumnValues nullKey = Seed(20);
+    EXPECT_EQ(ErrorOf([&] {
+                  ColumnValues v = nullKey;
+                  v.emplace_back(kX, Value::Text(std::string(300, 'q')));
+                  w.Append(kTable, v);
+              }),
+              errc::kValueTooLong);
+    EXPECT_EQ(ReadBytes(f.path), before);
+}
+
+// Required fields (the column properties Access keeps in the catalogue) and
+// keys take no Null: a fixture named as Access's users table, whose fields
+// are Required.
+TEST(AccessWriterTest, RequiredFieldsTakeNoNull) {
+    TempFolder folder;
+    const std::string path = CopyOf("real/V2003/fixedTextTestV2003.mdb", folder);
+    if (path.empty()) GTEST_SKIP() << "shared Access files absent";
+    testing::RedefineTable(path, "users",
+                           {{"i_user_id", ColumnType::Int32},
+                            {"c_user_login", ColumnType::Text, 20},
+                            {"free", ColumnType::Text, 20}},
+                           {{"PrimaryKey", {{"i_user_id", true}}, true}});
+    auto w = AccessWriter::Open(path);
+    const Bytes before = ReadBytes(path);
+    EXPECT_EQ(ErrorOf([&] { w->Append("users", {{0, Value::Int32(1)}}); }), errc::kNullNotAllowed);
+    EXPECT_EQ(ErrorOf([&] { w->Append("users", {{1, Value::Text("x")}}); }), errc::kNullNotAllowed);
+    EXPECT_EQ(ReadBytes(path), before);
+    const auto row = w->Append("users", {{0, Value::Int32(1)}, {1, Value::Text("anna")}}).location;
+    EXPECT_EQ(ErrorOf([&] {
+                  w->Update("users", row, {{1, Value::Null()}});
+              }),
+              errc::kNullNotAllowed);
+    w->Update("users", row, {{2, Value::Null()}, {1, Value::Text("berta")}});
+    ExpectSound(*w, "users", "required fields");
+}
+
+// --- relationships -------------------------------------------------------------
+
+// Table1.otherfk1 refers to Table2.id (cascading deletes), Table1.otherfk2 to
+// Table3.id (cascading updates); the writer changes no table but its own.
+TEST_P(WriterFormatTest, RelationshipsAreKept) {
+    const std::string name = std::string(GetParam().name) == "Jet4"
+                                 ? "real/V2003/indexTestV2003.mdb"
+                                 : "real/V2007/indexTestV2007.accdb";
+    TempFolder folder;
+    const std::string path = CopyOf(name, folder);
+    if (path.empty()) GTEST_SKIP() << "shared Access files absent";
+    auto w = AccessWriter::Open(path);
+    ASSERT_EQ(w->Writable("Table1"), std::nullopt);
+    auto column = [&](const std::string& table, const std::string& col) {
+        const auto cols = w->Columns(table);
+        for (std::size_t i = 0; i < cols.size(); ++i) {
+            if (cols[i]->name == col) return i;
+        }
+        throw std::runtime_error("no column " + col);
+    };
+    const std::size_t id1 = column("Table1", "id"), fk1 = column("Table1", "otherfk1"),
+                      fk2 = column("Table1", "otherfk2");
+    // Keys the other tables hold, and keys Table1 refers to.
+    std::set<std::int64_t> t2, t3, used2, used3;
+    for (const auto r : w->Rows("Table2")) t2.insert(w->Read("Table2", r)[0].IntegerValue());
+    for (const auto r : w->Rows("Table3")) t3.insert(w->Read("Table3", r)[0].IntegerValue());
+    for (const auto r : w->Rows("Table1")) {
+        const auto v = w->Read("Table1", r);
+        if (!v[fk1].IsNull()) used2.insert(v[fk1].IntegerValue());
+        if (!v[fk2].IsNull()) used3.insert(v[fk2].IntegerValue());
+    }
+    ASSERT_FALSE(used2.empty());
+    ASSERT_FALSE(used3.empty());
+    std::optional<RowPointer> referenced2, referenced3, free2;
+    for (const auto r : w->Rows("Table2")) {
+        const auto key = w->Read("Table2", r)[0].IntegerValue();
+        (used2.count(key) ? referenced2 : free2) = r;
+    }
+    for (const auto r : w->Rows("Table3")) {
+        if (used3.count(w->Read("Table3", r)[0].IntegerValue())) referenced3 = r;
+    }
+    const Bytes before = ReadBytes(path);
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+        long error;
+    };
+    const Case refused[] = {
+        {"AppendWithoutRelatedRecord",
+         [&] {
+             w->Append("Table1", {{id1, Value::Int32(900)}, {fk1, Value::Int32(4711)}});
+         },
+         errc::kNoRelatedRecord},
+        {"UpdateToMissingRecord",
+         [&] {
+             w->Update("Table1", w->Rows("Table1")[0], {{fk2, Value::Int32(4711)}});
+         },
+         errc::kNoRelatedRecord},
+        {"ReferencedKeyChanged",
+         [&] {
+             w->Update("Table2", *referenced2, {{0, Value::Int32(4711)}});
+         },
+         errc::kKeyReferenced},
+        {"CascadingKeyChanged",
+         [&] {
+             w->Update("Table3", *referenced3, {{0, Value::Int32(4711)}});
+         },
+         errc::kKeyReferenced},
+    };
+    for (const auto& c : refused) {
+        EXPECT_EQ(ErrorOf(c.write), c.error) << c.name;
+        EXPECT_EQ(ReadBytes(path), before) << c.name << ": nothing written";
+    }
+    // What the relationships allow.
+    w->Append("Table1", {{id1, Value::Int32(900)},
+                         {fk1, Value::Int32(static_cast<std::int32_t>(*t2.begin()))}});
+    w->Append("Table1", {{id1, Value::Int32(901)}});  // Null foreign keys
+    if (free2) w->Update("Table2", *free2, {{0, Value::Int32(4711)}});
+    for (const auto& table : {"Table1", "Table2", "Table3"})
+        ExpectSound(*w, table, "relationships");
+}
+
+// --- durability semantics ------------------------------------------------------
+
+TEST_P(WriterFormatTest, RecordsAndGroups) {
+    WriterOptions options;
+    options.commitInterval = std::chrono::hours(1);
+    Fixture f(GetParam().file, 3, options);
+    if (f.path.empty()) GTEST_SKIP() << "shared Access files absent";
+    AccessWriter& w = *f.writer;
+    const Bytes start = ReadBytes(f.path);
+    // Released records wait for the group's commit.
+    w.BeginRecord();
+    w.Append(kTable, Seed(4));
+    w.ReleaseRecord();
+    EXPECT_EQ(ReadBytes(f.path), start);
+    EXPECT_TRUE(w.HasPendingChanges());
+    // A record that wrote is not committed half: Commit waits for it.
+    w.BeginRecord();
+    w.Append(kTable, Seed(5));
+    w.Commit();
+    EXPECT_EQ(ReadBytes(f.path), start);
+    w.RollbackRecord();
+    w.Commit();
+    const Bytes afterOne = ReadBytes(f.path);
+    EXPECT_NE(afterOne, start);
+    EXPECT_EQ(w.Rows(kTable).size(), 4u);
+    // A write outside a record is committed at once.
+    w.Append(kTable, Seed(6));
+    EXPECT_NE(ReadBytes(f.path), afterOne);
+    EXPECT_FALSE(w.HasPendingChanges());
+    ExpectSound(w, kTable, "groups");
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, WriterFormatTest, ::testing::ValuesIn(kFormats),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace feldwerk::data::jet
