@@ -5,6 +5,7 @@
 // the consistency check finds nothing and mdb-export reads the rows we meant.
 #include "data/jet/AccessWriter.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
@@ -551,6 +553,274 @@ TEST_P(WriterFormatTest, RecordsAndGroups) {
     EXPECT_NE(ReadBytes(f.path), afterOne);
     EXPECT_FALSE(w.HasPendingChanges());
     ExpectSound(w, kTable, "groups");
+}
+
+// --- files the writer must not write ----------------------------------------
+
+// Access's lock file beside the database: another program has it open.
+TEST_P(WriterFormatTest, RefusesWhileAccessHasTheFileOpen) {
+    Fixture f(GetParam().file, 2);
+    if (f.path.empty()) GTEST_SKIP() << "shared Access files absent";
+    const bool ace = std::string(GetParam().name) == "Ace";
+    std::filesystem::path lock(f.path);
+    lock.replace_extension(ace ? ".laccdb" : ".ldb");
+    testing::WriteBytes(lock.string(), Bytes{1});
+    const Bytes before = ReadBytes(f.path);
+    const auto refusal = f.writer->Writable(kTable);
+    ASSERT_TRUE(refusal.has_value());
+    EXPECT_EQ(refusal->Number(), errc::kLocked);
+    EXPECT_NE(refusal->Description().find(lock.string()), std::string::npos)
+        << refusal->Description();
+    EXPECT_EQ(ErrorOf([&] { f.writer->Append(kTable, Seed(3)); }), errc::kLocked);
+    EXPECT_EQ(ReadBytes(f.path), before);
+    std::filesystem::remove(lock);
+    f.writer->Append(kTable, Seed(3));
+    ExpectSound(*f.writer, kTable, "after the lock file went");
+}
+
+// Files and tables that open but are never written, each with its reason.
+TEST(AccessWriterTest, ReadOnlyFilesAndTables) {
+    struct RefuseReadWrite : FileSystem {
+        int Open(const std::string& path, int flags, mode_t mode) override {
+            if ((flags & O_ACCMODE) == O_RDWR && path.find("-journal") == std::string::npos) {
+                errno = EACCES;
+                return -1;
+            }
+            return FileSystem::Open(path, flags, mode);
+        }
+    } noRights;
+    struct Case {
+        const char* name;
+        const char* file;
+        const char* table;
+        FileSystem* fs;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"NoWritePermission", "real/V2003/indexTestV2003.mdb", "Table1", &noRights,
+         "may not be written"},
+        {"Jet3", "real/V1997/indexTestV1997.mdb", "Table1", nullptr, "Jet 3"},
+        {"TextIndex", "real/V2003/testV2003.mdb", "Table1", nullptr, "text indexes"},
+        {"ComplexColumn", "real/V2007/complexDataTestV2007.accdb", "Table1", nullptr,
+         "complex column"},
+        {"CalculatedColumn", "real/V2010/calcFieldTestV2010.accdb", "Table1", nullptr,
+         "calculated"},
+        {"BinaryIndex", "real/V2010/binIdxTestV2010.accdb", "Test", nullptr, "binary"},
+        {"AccessOwnTable", "real/V2007/compIndexTestV2007.accdb", "MSysCompactError", nullptr,
+         "Access's own"},
+        {"FixedLengthText", "real/V2003/fixedTextTestV2003.mdb", "users", nullptr, "fixed length"},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        const std::string path = CopyOf(c.file, folder);
+        if (path.empty()) GTEST_SKIP() << "shared Access files absent";
+        WriterOptions options;
+        options.fs = c.fs;
+        auto w = AccessWriter::Open(path, options);
+        const auto refusal = w->Writable(c.table);
+        ASSERT_TRUE(refusal.has_value()) << c.name;
+        EXPECT_EQ(refusal->Number(), errc::kReadOnly) << c.name;
+        EXPECT_NE(refusal->Description().find(c.says), std::string::npos)
+            << c.name << ": " << refusal->Description();
+        const Bytes before = ReadBytes(path);
+        EXPECT_EQ(ErrorOf([&] { w->Append(c.table, {}); }), errc::kReadOnly) << c.name;
+        EXPECT_EQ(ReadBytes(path), before) << c.name;
+    }
+}
+
+TEST(AccessWriterTest, FilesItCannotOpenForWriting) {
+    TempFolder folder;
+    const std::string ace = CopyOf("real/V2007/indexTestV2007.accdb", folder);
+    if (ace.empty()) GTEST_SKIP() << "shared Access files absent";
+    // An encrypted ACE file (a key in its header) stays unreadable.
+    Bytes encrypted = ReadBytes(ace);
+    encrypted[0x3e] ^= 0x5a;
+    testing::WriteBytes(ace, encrypted);
+    EXPECT_EQ(ErrorOf([&] { AccessWriter::Open(ace); }), errc::kEncrypted);
+    // No Access file at all.
+    const std::string text = folder.File("text.mdb");
+    testing::WriteBytes(text, Bytes(9000, 'x'));
+    EXPECT_EQ(ErrorOf([&] { AccessWriter::Open(text); }), errc::kNotADatabase);
+    EXPECT_EQ(ErrorOf([&] { AccessWriter::Open(folder.File("missing.mdb")); }), errc::kCannotOpen);
+}
+
+// A file whose pages the check finds faults in is refused whole (3343), and
+// nothing is written.
+TEST(AccessWriterTest, RefusesADamagedFile) {
+    TempFolder folder;
+    const std::string path = CopyOf("real/V2003/indexTestV2003.mdb", folder);
+    if (path.empty()) GTEST_SKIP() << "shared Access files absent";
+    Bytes bytes = ReadBytes(path);
+    const std::uint32_t dataPage = [&] {
+        auto w = AccessWriter::Open(path);
+        return w->Rows("Table2").front().page;
+    }();
+    bytes[dataPage * 4096 + 2] ^= 0x10;  // the page's free space figure
+    testing::WriteBytes(path, bytes);
+    auto w = AccessWriter::Open(path);
+    const auto refusal = w->Writable("Table2");
+    ASSERT_TRUE(refusal.has_value());
+    EXPECT_EQ(refusal->Number(), errc::kNotADatabase);
+    EXPECT_NE(refusal->Description().find("free space"), std::string::npos)
+        << refusal->Description();
+    EXPECT_EQ(ErrorOf([&] {
+                  w->Update("Table2", w->Rows("Table2").front(), {{1, Value::Text("x")}});
+              }),
+              errc::kNotADatabase);
+    EXPECT_EQ(ReadBytes(path), bytes);
+}
+
+// A journal beside the file at open: an interrupted commit, rolled back
+// before anything reads the file; a journal cut before its header counted
+// is dropped; one that cannot be rolled back keeps the file from opening.
+TEST(AccessWriterTest, JournalsFoundAtOpen) {
+    TempFolder folder;
+    const std::string path = CopyOf("real/V2003/indexTestV2003.mdb", folder);
+    if (path.empty()) GTEST_SKIP() << "shared Access files absent";
+    const Bytes before = ReadBytes(path);
+    // A commit stopped after its journal was written and the file half written.
+    std::size_t calls = 0;
+    {
+        testing::FaultyFileSystem counting;
+        WriterOptions o;
+        o.fs = &counting;
+        auto w = AccessWriter::Open(path, o);
+        w->Update("Table2", w->Rows("Table2").front(), {{1, Value::Text("changed")}});
+        calls = counting.Calls();
+    }
+    testing::WriteBytes(path, before);
+    {
+        testing::FaultyFileSystem stopping(calls - 2);  // before the file is flushed
+        WriterOptions o;
+        o.fs = &stopping;
+        auto w = AccessWriter::Open(path, o);
+        EXPECT_NE(ErrorOf([&] {
+                      w->Update("Table2", w->Rows("Table2").front(), {{1, Value::Text("changed")}});
+                  }),
+                  0);
+    }
+    ASSERT_TRUE(std::filesystem::exists(Journal::PathFor(path)));
+    EXPECT_NE(ReadBytes(path), before);
+    EXPECT_TRUE(AccessWriter::RecoverJournal(path));
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_FALSE(std::filesystem::exists(Journal::PathFor(path)));
+
+    // Cut before its header: the database was never written.
+    testing::WriteBytes(Journal::PathFor(path), Bytes(300, 0));
+    auto w = AccessWriter::Open(path);
+    EXPECT_FALSE(std::filesystem::exists(Journal::PathFor(path)));
+    EXPECT_EQ(ReadBytes(path), before);
+    w.reset();
+
+    // A journal and no right to write the file: refused, both left alone.
+    testing::WriteBytes(Journal::PathFor(path), Bytes(600, 1));
+    struct RefuseReadWrite : FileSystem {
+        int Open(const std::string& p, int flags, mode_t mode) override {
+            if ((flags & O_ACCMODE) == O_RDWR) {
+                errno = EACCES;
+                return -1;
+            }
+            return FileSystem::Open(p, flags, mode);
+        }
+    } noRights;
+    WriterOptions o;
+    o.fs = &noRights;
+    EXPECT_EQ(ErrorOf([&] { AccessWriter::Open(path, o); }), errc::kCannotOpen);
+    EXPECT_TRUE(std::filesystem::exists(Journal::PathFor(path)));
+    EXPECT_EQ(ReadBytes(path), before);
+}
+
+// Another program changed the file: the writer notices, refuses with 3197
+// until it is reloaded, then writes on.
+TEST(AccessWriterTest, NoticesChangesByAnotherProgram) {
+    TempFolder folder;
+    const std::string path = CopyOf("real/V2003/indexTestV2003.mdb", folder);
+    if (path.empty()) GTEST_SKIP() << "shared Access files absent";
+    auto w = AccessWriter::Open(path);
+    EXPECT_FALSE(w->ChangedOnDisk());
+    {
+        auto other = AccessWriter::Open(path);
+        other->Update("Table2", other->Rows("Table2").front(), {{1, Value::Text("by the other")}});
+    }
+    EXPECT_TRUE(w->ChangedOnDisk());
+    EXPECT_EQ(ErrorOf([&] {
+                  w->Update("Table2", w->Rows("Table2").back(), {{1, Value::Text("mine")}});
+              }),
+              errc::kChangedMeanwhile);
+    w->Reload();
+    EXPECT_FALSE(w->ChangedOnDisk());
+    w->Update("Table2", w->Rows("Table2").back(), {{1, Value::Text("mine")}});
+    EXPECT_EQ(w->Read("Table2", w->Rows("Table2").front())[1], Value::Text("by the other"));
+    ExpectSound(*w, "Table2", "two writers in turn");
+}
+
+// A second writer waits as long as the busy wait lasts, then gets 3218; it
+// writes once the first one is done.
+TEST(AccessWriterTest, ASecondWriterWaitsThenGivesUp) {
+    TempFolder folder;
+    const std::string path = CopyOf("real/V2003/indexTestV2003.mdb", folder);
+    if (path.empty()) GTEST_SKIP() << "shared Access files absent";
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The first writer: holds the lock with a record open until told.
+        auto w = AccessWriter::Open(path);
+        w->BeginRecord();
+        w->Update("Table2", w->Rows("Table2").front(), {{1, Value::Text("first")}});
+        char c = 1;
+        if (write(ready[1], &c, 1) != 1) _exit(2);
+        if (read(done[0], &c, 1) != 1) _exit(3);
+        w->ReleaseRecord();
+        w->Commit();
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    WriterOptions o;
+    o.busyTimeout = std::chrono::milliseconds(400);
+    auto w = AccessWriter::Open(path, o);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(ErrorOf([&] {
+                  w->Update("Table2", w->Rows("Table2").back(), {{1, Value::Text("second")}});
+              }),
+              errc::kLocked);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
+    ASSERT_EQ(write(done[1], &c, 1), 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    w->Reload();
+    w->Update("Table2", w->Rows("Table2").back(), {{1, Value::Text("second")}});
+    EXPECT_EQ(w->Read("Table2", w->Rows("Table2").front())[1], Value::Text("first"));
+    ExpectSound(*w, "Table2", "after the first writer");
+}
+
+// A Jet 4 file whose pages are encoded with its key is written encoded: its
+// pages decode to what the same writes make of the plain file.
+TEST(AccessWriterTest, WritesEncodedPagesEncoded) {
+    TempFolder folder;
+    const std::string plain = CopyOf("real/V2003/indexCursorTestV2003.mdb", folder);
+    if (plain.empty()) GTEST_SKIP() << "shared Access files absent";
+    testing::RedefineTable(plain, kTable, kAllTypes, kAllIndexKinds);
+    const std::string encoded = folder.File("encoded.mdb");
+    testing::WriteBytes(encoded, testing::Encoded(ReadBytes(plain), 0x2468ace1));
+    for (const auto& path : {plain, encoded}) {
+        auto w = AccessWriter::Open(path);
+        ASSERT_EQ(w->Writable(kTable), std::nullopt) << path;
+        for (int n = 1; n <= 300; ++n) w->Append(kTable, Seed(n));
+        w->Update(kTable, w->Rows(kTable)[5], {{kMemo, Value::Text(std::string(6000, 'e'))}});
+        ExpectSound(*w, kTable, path);
+    }
+    const PageFile a = PageFile::Open(plain), b = PageFile::Open(encoded);
+    ASSERT_EQ(a.PageCount(), b.PageCount());
+    EXPECT_EQ(b.EncodingKey(), 0x2468ace1u);
+    for (std::uint32_t n = 1; n < a.PageCount(); ++n) {
+        EXPECT_TRUE(std::ranges::equal(a.Page(n).Bytes(), b.Page(n).Bytes())) << "page " << n;
+    }
+    EXPECT_NE(ReadBytes(plain), ReadBytes(encoded));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, WriterFormatTest, ::testing::ValuesIn(kFormats),

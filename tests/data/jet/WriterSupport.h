@@ -15,6 +15,7 @@
 
 #include "AccessFiles.h"
 #include "TempFolder.h"
+#include "data/JetRc4.h"
 #include "data/jet/FileSystem.h"
 
 namespace feldwerk::data::jet::testing {
@@ -30,6 +31,20 @@ inline void WriteBytes(const std::string& path, const Bytes& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
+}
+
+// The bytes of a Jet 4 file encoded as Access encodes a database: the key in
+// the masked header, every page after the header RC4'd with key ^ page.
+inline Bytes Encoded(Bytes b, std::uint32_t key, std::size_t pageSize = 4096) {
+    for (int i = 0; i < 4; ++i) b[0x3e + i] ^= static_cast<std::uint8_t>(key >> (8 * i));
+    for (std::uint32_t n = 1; n < b.size() / pageSize; ++n) {
+        const std::uint32_t k = key ^ n;
+        const std::uint8_t pageKey[] = {
+            static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(k >> 8),
+            static_cast<std::uint8_t>(k >> 16), static_cast<std::uint8_t>(k >> 24)};
+        ApplyRc4(pageKey, std::span(b).subspan(n * pageSize, pageSize));
+    }
+    return b;
 }
 
 // A writable copy of a file made by Access in folder (named as the file); ""
