@@ -1,10 +1,14 @@
 // The consistency check of an Access file, written from the format as the
 // reader reads it and sharing nothing with any writer: every data page's row
-// table and free space, every row and long value read in full, each table's
-// row count and auto-number counter, every index walked from its root
-// against the rows (order, presence, keys, uniqueness), and the pages each
-// structure uses against the usage maps. It reports what it finds and never
-// changes the file.
+// table and free space, every row and long value read in full (long values on
+// long-value pages their column's map names), moved rows reached from their
+// first place and kept on the table's pages, each table's row count and
+// auto-number counter, every index walked from its root against the rows
+// (order, presence, keys, uniqueness, leaves at one depth, level bytes), and
+// the pages each structure uses against the usage maps (the free-space maps
+// within the owned ones, every bitmap page claimed once). Its memory grows by
+// a few words per row and index. It reports what it finds and never changes
+// the file.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <tuple>
 
 #include "data/jet/PageFile.h"
 
@@ -14,7 +15,9 @@ constexpr int kMaxDepth = 32;
 
 class Walker {
   public:
-    Walker(const PageFile& file, std::uint32_t owner) : file_(file), owner_(owner) {}
+    Walker(const PageFile& file, std::uint32_t owner,
+           const std::function<void(const IndexEntry&)>* visit)
+        : file_(file), owner_(owner), visit_(visit) {}
 
     // Walks the subtree at page; returns its greatest entry, if any.
     std::optional<IndexEntry> Visit(std::uint32_t page, int depth) {
@@ -29,6 +32,12 @@ class Walker {
         }
         walk_.pages.push_back(page);
         levels_[depth].push_back(Link{page, ip.Prev(), ip.Next()});
+        if (!file_.Format().IsJet3()) {
+            const auto view = file_.Page(page);
+            levelBytes_.emplace_back(
+                page, depth,
+                view.U8(file_.Format().indexPrefixLength + file_.Format().indexPrefixLengthSize));
+        }
         if (ip.Owner() != owner_) {
             Problem(page, "index page belongs to table " + std::to_string(ip.Owner()));
         }
@@ -38,11 +47,21 @@ class Walker {
         }
         if (ip.Leaf()) {
             if (ip.Tail() != 0) Problem(page, "leaf page names a tail page");
+            if (leafDepth_ < 0) leafDepth_ = depth;
+            if (depth != leafDepth_) {
+                Problem(page, "leaf page at depth " + std::to_string(depth) + ", others at " +
+                                  std::to_string(leafDepth_));
+            }
             for (const auto& e : ip.Entries()) {
-                if (!walk_.entries.empty() && !(walk_.entries.back() < e)) {
+                if (last_ && !(*last_ < e)) {
                     Problem(page, "leaf entry for row " + e.row.Text() + " is out of key order");
                 }
-                walk_.entries.push_back(e);
+                last_ = e;
+                if (visit_ != nullptr) {
+                    (*visit_)(e);
+                } else {
+                    walk_.entries.push_back(e);
+                }
             }
             if (ip.Entries().empty()) return std::nullopt;
             return ip.Entries().back();
@@ -82,6 +101,18 @@ class Walker {
         }
     }
 
+    // Each page's level byte counts the levels below it: 0 for a leaf.
+    void CheckLevels() {
+        if (leafDepth_ < 0) return;
+        for (const auto& [page, depth, level] : levelBytes_) {
+            const int expected = leafDepth_ - depth;
+            if (level != expected) {
+                Problem(page, "level byte reads " + std::to_string(level) + ", the page is " +
+                                  std::to_string(expected) + " levels above the leaves");
+            }
+        }
+    }
+
     IndexWalk Take() { return std::move(walk_); }
 
   private:
@@ -92,6 +123,10 @@ class Walker {
 
     const PageFile& file_;
     std::uint32_t owner_;
+    const std::function<void(const IndexEntry&)>* visit_;
+    std::optional<IndexEntry> last_;
+    int leafDepth_ = -1;
+    std::vector<std::tuple<std::uint32_t, int, int>> levelBytes_;
     std::set<std::uint32_t> seen_;
     struct Link {
         std::uint32_t number, prev, next;
@@ -103,9 +138,19 @@ class Walker {
 }  // namespace
 
 IndexWalk WalkIndex(const PageFile& file, std::uint32_t owner, std::uint32_t root) {
-    Walker walker(file, owner);
+    Walker walker(file, owner, nullptr);
     walker.Visit(root, 0);
     walker.CheckSiblings();
+    walker.CheckLevels();
+    return walker.Take();
+}
+
+IndexWalk WalkIndex(const PageFile& file, std::uint32_t owner, std::uint32_t root,
+                    const std::function<void(const IndexEntry&)>& visit) {
+    Walker walker(file, owner, &visit);
+    walker.Visit(root, 0);
+    walker.CheckSiblings();
+    walker.CheckLevels();
     return walker.Take();
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,13 @@ struct IndexWalk {
 
 // Walks the tree rooted at root of the table whose definition is on owner.
 // Never throws but for allocation; a page that cannot be read is a problem
-// and its subtree is left out.
+// and its subtree is left out. Besides order and structure, every leaf must
+// lie at the same depth and (Jet 4, ACE) each page's level byte must count
+// the levels below it.
 IndexWalk WalkIndex(const PageFile& file, std::uint32_t owner, std::uint32_t root);
+// The same, handing each leaf entry to visit in tree order instead of
+// gathering them (the walk's entries stay empty), for indexes of any size.
+IndexWalk WalkIndex(const PageFile& file, std::uint32_t owner, std::uint32_t root,
+                    const std::function<void(const IndexEntry&)>& visit);
 
 }  // namespace feldwerk::data::jet

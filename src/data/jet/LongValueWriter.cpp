@@ -32,8 +32,12 @@ LongValueWriter::LongValueWriter(Pager& pager, const Layout& layout, PageAllocat
     : pager_(pager),
       layout_(layout),
       allocator_(allocator),
-      owned_(pager, layout, maps.ownedPages, [this] { return allocator_.Allocate(); }),
-      withRoom_(pager, layout, maps.freeSpacePages, [this] { return allocator_.Allocate(); }) {}
+      owned_(pager, layout, maps.ownedPages, [this] { return allocator_.Allocate(); }) {
+    if (maps.freeSpacePages.page != 0) {
+        withRoom_.emplace(pager, layout, maps.freeSpacePages,
+                          [this] { return allocator_.Allocate(); });
+    }
+}
 
 std::vector<std::uint8_t> LongValueWriter::Inline(std::span<const std::uint8_t> data) {
     std::vector<std::uint8_t> field =
@@ -45,7 +49,7 @@ std::vector<std::uint8_t> LongValueWriter::Inline(std::span<const std::uint8_t> 
 RowPointer LongValueWriter::Place(std::vector<std::uint8_t> row) {
     // The column's last page with room, as Access fills them; a new page
     // when it is full.
-    const auto pages = withRoom_.Pages();
+    const auto pages = withRoom_ ? withRoom_->Pages() : owned_.Pages();
     for (auto it = pages.rbegin(); it != pages.rend(); ++it) {
         if (!owned_.Contains(*it)) continue;
         const auto bytes = pager_.PageBytes(*it);
@@ -60,7 +64,7 @@ RowPointer LongValueWriter::Place(std::vector<std::uint8_t> row) {
             page.WriteTo(pager_.Modify(*it));
             return RowPointer{*it, n};
         }
-        withRoom_.Set(*it, false);
+        if (withRoom_) withRoom_->Set(*it, false);
         break;  // only the last page is tried, as Access does
     }
     const std::uint32_t fresh = allocator_.Allocate();
@@ -68,7 +72,7 @@ RowPointer LongValueWriter::Place(std::vector<std::uint8_t> row) {
     const std::uint8_t n = page.Add(std::move(row));
     page.WriteTo(pager_.Modify(fresh));
     owned_.Set(fresh, true);
-    withRoom_.Set(fresh, true);
+    if (withRoom_) withRoom_->Set(fresh, true);
     return RowPointer{fresh, n};
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -42,7 +43,7 @@ class LongValueWriter {
     const Layout& layout_;
     PageAllocator& allocator_;
     UsageMapEditor owned_;
-    UsageMapEditor withRoom_;
+    std::optional<UsageMapEditor> withRoom_;  // absent for some of Access's own columns
 };
 
 }  // namespace feldwerk::data::jet

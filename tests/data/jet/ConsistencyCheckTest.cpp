@@ -178,6 +178,22 @@ const DamageCase kDamage[] = {
      [](Bytes& b, const PageFile& f, const Target& t) {
          b[t.def.realIndexes.front().rootPage * f.PageSize()] = 0x07;
      }},
+    {"LevelByteWrong", "real/V2003/compIndexTestV2003.mdb", "level byte reads 3",
+     [](Bytes& b, const PageFile& f, const Target& t) { b[t.leafPage * f.PageSize() + 26] = 3; }},
+    {"MovedRowNothingPointsTo", "real/V2007/compIndexTestV2007.accdb", "has no row pointing to it",
+     [](Bytes& b, const PageFile& f, const Target& t) {
+         b[t.dataPage * f.PageSize() + f.Format().dataRowTable + 1] |= 0x80;
+     }},
+    {"FreeSpaceMapNamesAnotherPage", "real/V2003/compIndexTestV2003.mdb",
+     "free-space map names a page the table does not own",
+     [](Bytes& b, const PageFile& f, const Target& t) {
+         const UsageMap map = ReadUsageMap(f, t.def.freeSpacePages);
+         ASSERT_EQ(map.kind, UsageMap::Kind::Inline);
+         const DataPage holder = DataPage::Parse(f.Page(map.row.page), f.Format());
+         const std::size_t row = map.row.page * f.PageSize() + holder.Rows()[map.row.row].start;
+         const std::uint32_t bit = t.leafPage - map.firstPage;
+         b[row + 5 + bit / 8] |= static_cast<std::uint8_t>(1u << (bit % 8));
+     }},
 };
 
 class DamagedFileTest : public ::testing::TestWithParam<DamageCase> {};
