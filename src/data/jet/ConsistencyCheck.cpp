@@ -1,5 +1,7 @@
 #include "data/jet/ConsistencyCheck.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -9,6 +11,7 @@
 #include "data/jet/Catalog.h"
 #include "data/jet/IndexWalker.h"
 #include "data/jet/LongValue.h"
+#include "data/jet/MappedPages.h"
 #include "data/jet/PageFile.h"
 #include "data/jet/SortOrderEncoder.h"
 #include "data/jet/TableScan.h"
@@ -515,9 +518,26 @@ std::vector<Finding> ConsistencyCheck::Run() {
 
 std::vector<Finding> CheckAccessFile(const std::string& path, CheckOptions options,
                                      CheckFigures* figures) {
-    const PageFile file = PageFile::Open(path);
+    // Mapped, not read into memory: a file of up to 2 GB is checked in the
+    // memory its structures need.
+    const File db(FileSystem::Posix(), path, O_RDONLY);
+    std::vector<std::uint8_t> header(0x18 + 128);
+    if (db.ReadAt(0, header) != header.size()) {
+        throw DataError(errc::kNotADatabase, "Unerkanntes Datenbankformat '" + path +
+                                                 "' / Unrecognized database format '" + path +
+                                                 "': shorter than a header page");
+    }
+    const PageFile::Header h = PageFile::ReadHeader(header, path);
+    const MappedPages pages(db, Layout::For(h.format).pageSize, h.key);
+    const PageFile file = PageFile::Over(pages, path);
     ConsistencyCheck check(file, options);
     auto findings = check.Run();
+    if (pages.Trailing() != 0) {
+        findings.insert(findings.begin(),
+                        Finding{"", kNoPage,
+                                "the file ends " + std::to_string(pages.Trailing()) +
+                                    " bytes into a page (a cut file)"});
+    }
     if (figures != nullptr) *figures = check.Figures();
     return findings;
 }
