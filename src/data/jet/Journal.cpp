@@ -102,36 +102,60 @@ std::uint64_t Journal::Digest(std::span<const std::uint8_t> bytes, std::uint64_t
     return h;
 }
 
+JournalWriter::JournalWriter(FileSystem& fs, const std::string& database, std::size_t pageSize,
+                             std::uint32_t originalPages, std::uint32_t finalPages)
+    : fs_(fs),
+      path_(Journal::PathFor(database)),
+      file_(fs, path_, O_RDWR | O_CREAT | O_TRUNC, 0644),
+      pageSize_(pageSize),
+      originalPages_(originalPages),
+      finalPages_(finalPages),
+      salt_((static_cast<std::uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}()),
+      offset_(kHeaderSize) {}
+
+void JournalWriter::Add(std::uint32_t page, std::span<const std::uint8_t> original,
+                        std::uint64_t newDigest) {
+    const std::uint32_t flags = original.empty() ? 0 : 1;
+    std::array<std::uint8_t, kRecordHead> head{};
+    Put32(&head[0], page);
+    Put32(&head[4], flags);
+    Put64(&head[8], newDigest);
+    Put64(&head[16], RecordChecksum(salt_, page, flags, newDigest, original));
+    buffer_.insert(buffer_.end(), head.begin(), head.end());
+    buffer_.insert(buffer_.end(), original.begin(), original.end());
+    ++records_;
+    if (buffer_.size() >= 256 * pageSize_) Flush();
+}
+
+void JournalWriter::Flush() {
+    if (buffer_.empty()) return;
+    file_.WriteAt(offset_, buffer_);
+    offset_ += buffer_.size();
+    buffer_.clear();
+}
+
+void JournalWriter::Finish() {
+    // Records first, then the header that makes them count.
+    Flush();
+    file_.Sync();
+    Header h;
+    h.pageSize = static_cast<std::uint32_t>(pageSize_);
+    h.originalPages = originalPages_;
+    h.finalPages = finalPages_;
+    h.records = records_;
+    h.salt = salt_;
+    file_.WriteAt(0, EncodeHeader(h));
+    file_.Sync();
+    file_.Close();
+    SyncDirectoryOf(fs_, path_);
+}
+
 void Journal::Write(FileSystem& fs, const std::string& database, std::size_t pageSize,
                     std::uint32_t originalPages, std::uint32_t finalPages,
                     std::span<const JournalPage> pages) {
-    const std::string path = PathFor(database);
-    File journal(fs, path, O_RDWR | O_CREAT | O_TRUNC, 0644);
-    Header h;
-    h.pageSize = static_cast<std::uint32_t>(pageSize);
-    h.originalPages = originalPages;
-    h.finalPages = finalPages;
-    h.records = static_cast<std::uint32_t>(pages.size());
-    h.salt = (static_cast<std::uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
-    std::vector<std::uint8_t> records;
-    records.reserve(pages.size() * (kRecordHead + pageSize));
-    for (const auto& p : pages) {
-        const std::uint32_t flags = p.original.empty() ? 0 : 1;
-        std::array<std::uint8_t, kRecordHead> head{};
-        Put32(&head[0], p.page);
-        Put32(&head[4], flags);
-        Put64(&head[8], p.newDigest);
-        Put64(&head[16], RecordChecksum(h.salt, p.page, flags, p.newDigest, p.original));
-        records.insert(records.end(), head.begin(), head.end());
-        records.insert(records.end(), p.original.begin(), p.original.end());
-    }
-    // Records first, then the header that makes them count.
-    journal.WriteAt(kHeaderSize, records);
-    journal.Sync();
-    journal.WriteAt(0, EncodeHeader(h));
-    journal.Sync();
-    journal.Close();
-    SyncDirectoryOf(fs, path);
+    JournalWriter writer(fs, database, pageSize, originalPages, finalPages);
+    for (const auto& p : pages) writer.Add(p.page, p.original, p.newDigest);
+    writer.Finish();
 }
 
 void Journal::Remove(FileSystem& fs, const std::string& database) {

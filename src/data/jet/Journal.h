@@ -25,6 +25,35 @@ struct JournalPage {
     std::uint64_t newDigest = 0;         // of the stored bytes the group writes
 };
 
+// Writes a journal record by record, so that a large group needs no copy of
+// its pages in memory. Finish makes it count.
+class JournalWriter {
+  public:
+    // Creates the journal of database (of originalPages pages, finalPages
+    // after the group). Throws IoError.
+    JournalWriter(FileSystem& fs, const std::string& database, std::size_t pageSize,
+                  std::uint32_t originalPages, std::uint32_t finalPages);
+    // One page the group writes: its stored bytes before (empty for a page it
+    // appends) and the digest of what it writes. Throws IoError.
+    void Add(std::uint32_t page, std::span<const std::uint8_t> original, std::uint64_t newDigest);
+    // Flushes the records, then writes and flushes the header, then the
+    // folder. Throws IoError; an unfinished journal has no valid header.
+    void Finish();
+
+  private:
+    void Flush();
+
+    FileSystem& fs_;
+    std::string path_;
+    File file_;
+    std::size_t pageSize_;
+    std::uint32_t originalPages_, finalPages_;
+    std::uint64_t salt_;
+    std::uint32_t records_ = 0;
+    std::uint64_t offset_;
+    std::vector<std::uint8_t> buffer_;
+};
+
 class Journal {
   public:
     static std::string PathFor(const std::string& database);

@@ -40,9 +40,10 @@ LongValueWriter::LongValueWriter(Pager& pager, const Layout& layout, PageAllocat
 }
 
 std::vector<std::uint8_t> LongValueWriter::Inline(std::span<const std::uint8_t> data) {
-    std::vector<std::uint8_t> field =
-        Header(kInlineFlag | static_cast<std::uint32_t>(data.size()), RowPointer{});
-    field.insert(field.end(), data.begin(), data.end());
+    const auto header = Header(kInlineFlag | static_cast<std::uint32_t>(data.size()), RowPointer{});
+    std::vector<std::uint8_t> field(kHeader + data.size());
+    std::copy(header.begin(), header.end(), field.begin());
+    std::copy(data.begin(), data.end(), field.begin() + kHeader);
     return field;
 }
 

@@ -47,7 +47,12 @@ Pager::Entry& Pager::Load(std::uint32_t n) const {
     Code(n, bytes);
     e.version = ++epoch_;
     e.used = ++tick_;
-    if (cache_.size() >= 2 * budget_) EvictOlderThan(operationStart_);
+    if (cache_.size() >= evictAt_) {
+        EvictOlderThan(operationStart_);
+        // What could not go (changed pages, the operation's own) waits for
+        // another budget's worth of reads before the next try.
+        evictAt_ = std::max(2 * budget_, cache_.size() + budget_);
+    }
     return cache_.emplace(n, std::move(e)).first->second;
 }
 
@@ -159,8 +164,8 @@ void Pager::Invalidate() {
 }
 
 void Pager::Trim() {
-    if (cache_.size() <= budget_ + budget_ / 4) return;
-    EvictOlderThan(tick_ + 1);
+    if (cache_.size() > budget_ + budget_ / 4) EvictOlderThan(tick_ + 1);
+    evictAt_ = std::max(2 * budget_, cache_.size() + budget_);
 }
 
 void Pager::Commit() {
@@ -168,33 +173,36 @@ void Pager::Commit() {
     if (dirty_.empty()) return;
     std::vector<std::uint32_t> pages = dirty_;
     std::sort(pages.begin(), pages.end());
-    std::vector<JournalPage> journal;
-    std::vector<std::vector<std::uint8_t>> stored;
-    journal.reserve(pages.size());
-    stored.reserve(pages.size());
+    // The stored bytes of page n as the group writes them (encoded where
+    // the file is): the cached page itself, or an encoded copy in scratch.
+    std::vector<std::uint8_t> scratch(pageSize_);
+    auto stored = [&](std::uint32_t n) -> std::span<const std::uint8_t> {
+        const Entry& e = cache_.at(n);
+        if (key_ == 0 || n == 0) return std::span<const std::uint8_t>(e.bytes.get(), pageSize_);
+        std::memcpy(scratch.data(), e.bytes.get(), pageSize_);
+        Code(n, scratch);
+        return scratch;
+    };
     bool journaled = false;
     try {
+        JournalWriter journal(file_.Fs(), file_.Path(), pageSize_, diskPages_, pageCount_);
+        std::vector<std::uint8_t> original(pageSize_);
         for (const std::uint32_t n : pages) {
-            const Entry& e = cache_.at(n);
-            std::vector<std::uint8_t> out(e.bytes.get(), e.bytes.get() + pageSize_);
-            Code(n, out);
-            JournalPage jp;
-            jp.page = n;
-            jp.newDigest = Journal::Digest(out);
+            const std::uint64_t digest = Journal::Digest(stored(n));
             if (n < diskPages_) {
-                jp.original.resize(pageSize_);
-                if (file_.ReadAt(static_cast<std::uint64_t>(n) * pageSize_, jp.original) !=
+                if (file_.ReadAt(static_cast<std::uint64_t>(n) * pageSize_, original) !=
                     pageSize_) {
                     throw FormatError(n, "page " + std::to_string(n) + " cannot be read in full");
                 }
+                journal.Add(n, original, digest);
+            } else {
+                journal.Add(n, {}, digest);
             }
-            journal.push_back(std::move(jp));
-            stored.push_back(std::move(out));
         }
-        Journal::Write(file_.Fs(), file_.Path(), pageSize_, diskPages_, pageCount_, journal);
+        journal.Finish();
         journaled = true;
-        for (std::size_t i = 0; i < pages.size(); ++i) {
-            file_.WriteAt(static_cast<std::uint64_t>(pages[i]) * pageSize_, stored[i]);
+        for (const std::uint32_t n : pages) {
+            file_.WriteAt(static_cast<std::uint64_t>(n) * pageSize_, stored(n));
         }
         file_.Sync();
         // Until the journal is gone it undoes the group at the next open, so
@@ -221,6 +229,7 @@ void Pager::Commit() {
     for (const std::uint32_t n : pages) cache_.at(n).dirty = false;
     dirty_.clear();
     diskPages_ = pageCount_;
+    evictAt_ = std::max(2 * budget_, cache_.size() + budget_);
 }
 
 }  // namespace feldwerk::data::jet

@@ -99,6 +99,7 @@ class Pager final : public PageSource {
     std::size_t pageSize_;
     std::uint32_t key_;
     std::size_t budget_;
+    mutable std::size_t evictAt_;  // cache size that starts the next eviction
     std::uint32_t pageCount_ = 0;  // as the group sees it
     std::uint32_t diskPages_ = 0;  // as the file holds them
     mutable std::unordered_map<std::uint32_t, Entry> cache_;
