@@ -27,6 +27,7 @@
 #include "data/jet/IndexWalker.h"
 #include "data/jet/Journal.h"
 #include "data/jet/TableScan.h"
+#include "data/jet/UsageMap.h"
 
 namespace feldwerk::data::jet {
 namespace {
@@ -553,6 +554,57 @@ TEST_P(WriterFormatTest, RecordsAndGroups) {
     EXPECT_NE(ReadBytes(f.path), afterOne);
     EXPECT_FALSE(w.HasPendingChanges());
     ExpectSound(w, kTable, "groups");
+}
+
+// Rows of a page each: 600 of them carry the table's usage map and the
+// database's map of free pages beyond their inline reach (512 pages), so
+// that both go by reference, as Access makes them for large files.
+TEST_P(WriterFormatTest, GrowsPastTheInlineUsageMaps) {
+    TempFolder folder;
+    const std::string path = CopyOf(GetParam().file, folder);
+    if (path.empty()) GTEST_SKIP() << "shared Access files absent";
+    std::vector<FixtureColumn> wide = {{"id", ColumnType::Int32, 0, true}};
+    for (int i = 0; i < 7; ++i) wide.push_back({"t" + std::to_string(i), ColumnType::Text, 255});
+    testing::RedefineTable(path, kTable, wide, {{"PrimaryKey", {{"id", true}}, true}});
+    auto w = AccessWriter::Open(path);
+    std::string text;
+    for (int i = 0; i < 255; ++i) text += "\xc5\x91";  // wide: 510 bytes each
+    w->BeginRecord();
+    for (int n = 0; n < 600; ++n) {
+        ColumnValues v;
+        for (std::size_t c = 1; c <= 7; ++c) v.emplace_back(c, Value::Text(text));
+        w->Append(kTable, v);
+        w->ReleaseRecord();
+        w->BeginRecord();
+    }
+    w->ReleaseRecord();
+    w->Commit();
+    const PageFile file = PageFile::Open(path);
+    const std::uint32_t owner = file.Page(w->Rows(kTable).front().page).U32(4);
+    const TableDef def = ReadTableDef(file, owner);
+    EXPECT_EQ(ReadUsageMap(file, def.ownedPages).kind, UsageMap::Kind::Reference);
+    EXPECT_EQ(ReadUsageMap(file, def.ownedPages).pages.size(), 600u);
+    EXPECT_EQ(ReadUsageMap(file, RowPointer{1, 0}).kind, UsageMap::Kind::Reference);
+    EXPECT_GT(file.PageCount(), 600u);
+    ExpectSound(*w, kTable, "600 pages");
+}
+
+// A database password lives in the header, which the writer never writes.
+TEST(AccessWriterTest, KeepsTheHeaderOfAPasswordFile) {
+    TempFolder folder;
+    const std::string path = CopyOf("real/V2003/indexTestV2003.mdb", folder);
+    if (path.empty()) GTEST_SKIP() << "shared Access files absent";
+    Bytes bytes = ReadBytes(path);
+    const char password[] = "g\0e\0h\0e\0i\0m\0";
+    for (std::size_t i = 0; i < sizeof password - 1; ++i)
+        bytes[0x42 + i] ^= static_cast<std::uint8_t>(password[i]);
+    testing::WriteBytes(path, bytes);
+    const Bytes header(bytes.begin(), bytes.begin() + 4096);
+    auto w = AccessWriter::Open(path);
+    w->Update("Table2", w->Rows("Table2").front(), {{1, Value::Text("geheim")}});
+    const Bytes after = ReadBytes(path);
+    EXPECT_EQ(Bytes(after.begin(), after.begin() + 4096), header);
+    ExpectSound(*w, "Table2", "password file");
 }
 
 // --- files the writer must not write ----------------------------------------
