@@ -13,9 +13,9 @@
 #include <random>
 #include <string>
 
-#include "data/DataError.h"
 #include "data/jet/AccessWriter.h"
 #include "data/jet/ConsistencyCheck.h"
+#include "data/values/DataError.h"
 
 namespace {
 

@@ -21,13 +21,13 @@
 #include <string>
 #include <vector>
 
-#include "data/DataError.h"
-#include "data/Engine.h"
-#include "data/Value.h"
+#include "data/engine/Engine.h"
 #include "data/jet/FileLock.h"
 #include "data/jet/FileSystem.h"
 #include "data/jet/KeyEncoder.h"
 #include "data/jet/TableWriter.h"
+#include "data/values/DataError.h"
+#include "data/values/Value.h"
 
 namespace feldwerk::data::jet {
 

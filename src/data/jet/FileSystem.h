@@ -12,7 +12,7 @@
 #include <span>
 #include <string>
 
-#include "data/DataError.h"
+#include "data/values/DataError.h"
 
 namespace feldwerk::data::jet {
 

@@ -5,8 +5,8 @@
 #include <array>
 #include <cerrno>
 
-#include "data/JetRc4.h"
 #include "data/jet/FormatError.h"
+#include "data/jet/JetRc4.h"
 
 namespace feldwerk::data::jet {
 

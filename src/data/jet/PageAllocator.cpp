@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "data/DataError.h"
 #include "data/jet/FormatError.h"
 #include "data/jet/PageFile.h"
 #include "data/jet/UsageMapEditor.h"
+#include "data/values/DataError.h"
 
 namespace feldwerk::data::jet {
 

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstring>
 
-#include "data/JetRc4.h"
 #include "data/jet/FormatError.h"
+#include "data/jet/JetRc4.h"
 #include "data/jet/Journal.h"
 
 namespace feldwerk::data::jet {

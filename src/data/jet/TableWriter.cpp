@@ -4,7 +4,6 @@
 #include <limits>
 #include <random>
 
-#include "data/Utf16.h"
 #include "data/jet/DataPage.h"
 #include "data/jet/DataPageEditor.h"
 #include "data/jet/LongValueWriter.h"
@@ -14,6 +13,7 @@
 #include "data/jet/UsageMapEditor.h"
 #include "data/jet/ValueDecoder.h"
 #include "data/jet/ValueEncoder.h"
+#include "data/values/Utf16.h"
 
 namespace feldwerk::data::jet {
 

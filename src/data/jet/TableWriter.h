@@ -14,9 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "data/DataError.h"
-#include "data/Engine.h"
-#include "data/Value.h"
+#include "data/engine/Engine.h"
 #include "data/jet/ColumnProperties.h"
 #include "data/jet/IndexTree.h"
 #include "data/jet/KeyEncoder.h"
@@ -24,6 +22,8 @@
 #include "data/jet/Pager.h"
 #include "data/jet/RowView.h"
 #include "data/jet/TableDef.h"
+#include "data/values/DataError.h"
+#include "data/values/Value.h"
 
 namespace feldwerk::data::jet {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <limits>
 
-#include "data/DataError.h"
-#include "data/Utf16.h"
+#include "data/values/DataError.h"
+#include "data/values/Utf16.h"
 
 namespace feldwerk::data::jet {
 

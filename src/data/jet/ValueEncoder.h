@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "data/Value.h"
 #include "data/jet/TableDef.h"
+#include "data/values/Value.h"
 
 namespace feldwerk::data::jet {
 

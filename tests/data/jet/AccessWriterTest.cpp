@@ -19,12 +19,12 @@
 #include <set>
 
 #include "ErrorOf.h"
-#include "MdbExport.h"
+#include "ExportedRows.h"
 #include "TableFixture.h"
 #include "WriterSupport.h"
-#include "data/JetRc4.h"
 #include "data/jet/ConsistencyCheck.h"
 #include "data/jet/IndexWalker.h"
+#include "data/jet/JetRc4.h"
 #include "data/jet/Journal.h"
 #include "data/jet/TableScan.h"
 #include "data/jet/UsageMap.h"
@@ -126,8 +126,9 @@ void ExpectExportAgrees(AccessWriter& w, const std::string& table, const std::st
     if (!testing::HaveMdbExport()) return;
     std::vector<std::uint8_t> types;
     for (const auto* c : w.Columns(table)) types.push_back(c->type);
-    const auto theirs = testing::MdbExportRows(w.Path(), table, types);
-    ASSERT_TRUE(theirs.has_value()) << when;
+    std::string error;
+    const auto theirs = testing::MdbExportRows(w.Path(), table, types, error);
+    ASSERT_TRUE(theirs.has_value()) << when << ": " << error;
     std::vector<std::vector<std::string>> ours;
     for (const auto id : w.Rows(table)) {
         std::vector<std::string> row;

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "AccessFiles.h"
-#include "MdbExport.h"
+#include "ExportedRows.h"
 #include "data/jet/Catalog.h"
 #include "data/jet/PageFile.h"
 #include "data/jet/TableScan.h"
@@ -75,8 +75,9 @@ TEST_P(MdbExportAgreementTest, ReadsTheSameRows) {
 
     std::vector<std::uint8_t> types;
     for (const auto* col : columns) types.push_back(col->type);
-    const auto exported = testing::MdbExportRows(path, c.table, types);
-    ASSERT_TRUE(exported.has_value());
+    std::string error;
+    const auto exported = testing::MdbExportRows(path, c.table, types, error);
+    ASSERT_TRUE(exported.has_value()) << error;
     std::vector<std::string> theirs;
     for (const auto& fields : *exported) {
         ASSERT_EQ(fields.size(), columns.size());

@@ -9,8 +9,8 @@
 
 #include "ErrorOf.h"
 #include "WriterSupport.h"
-#include "data/JetRc4.h"
 #include "data/jet/ConsistencyCheck.h"
+#include "data/jet/JetRc4.h"
 #include "data/jet/Journal.h"
 
 namespace feldwerk::data::jet {

@@ -4,13 +4,13 @@
 
 #include <stdexcept>
 
-#include "data/Utf16.h"
 #include "data/jet/Catalog.h"
 #include "data/jet/DataPageEditor.h"
 #include "data/jet/IndexTree.h"
 #include "data/jet/PageAllocator.h"
 #include "data/jet/Pager.h"
 #include "data/jet/RowBuilder.h"
+#include "data/values/Utf16.h"
 
 namespace feldwerk::data::jet::testing {
 

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "data/DataError.h"
-#include "data/JetRc4.h"
+#include "data/jet/JetRc4.h"
 #include "data/jet/PageFile.h"
 #include "data/jet/ValueDecoder.h"
+#include "data/values/DataError.h"
 
 namespace feldwerk::data::jet {
 namespace {

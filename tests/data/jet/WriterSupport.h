@@ -15,8 +15,8 @@
 
 #include "AccessFiles.h"
 #include "TempFolder.h"
-#include "data/JetRc4.h"
 #include "data/jet/FileSystem.h"
+#include "data/jet/JetRc4.h"
 
 namespace feldwerk::data::jet::testing {
 

@@ -4,23 +4,22 @@
 #pragma once
 
 #include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "data/DateTime.h"
-#include "data/Value.h"
+#include "MdbExport.h"
 #include "data/jet/TableDef.h"
+#include "data/values/DateTime.h"
+#include "data/values/Value.h"
 
 namespace feldwerk::data::jet::testing {
 
+// Separates the cells of a row made into one text for comparison.
 inline constexpr char kExportField = '\x1f';
-inline constexpr char kExportRecord = '\x1e';
 
 inline bool HaveMdbExport() {
-    return std::system("command -v mdb-export >/dev/null 2>&1") == 0;
+    return !data::testing::MdbExportProgram().empty();
 }
 
 // Numbers compare by value: the two readers print them with different digits.
@@ -94,54 +93,38 @@ inline bool IsExportNumber(std::uint8_t type) {
     }
 }
 
-inline std::vector<std::string> SplitOn(const std::string& text, char by) {
-    std::vector<std::string> parts;
-    std::string cur;
-    for (const char c : text) {
-        if (c == by) {
-            parts.push_back(cur);
-            cur.clear();
-        } else {
-            cur += c;
-        }
-    }
-    parts.push_back(cur);
-    return parts;
-}
-
 // The rows of table as mdb-export reads them, each cell as ExportFormat
 // would print it (columns: their types in column-number order, for the
-// numbers and GUIDs); nullopt when mdb-export does not run.
+// numbers and GUIDs); nullopt when mdb-export does not run, error then says
+// why.
 inline std::optional<std::vector<std::vector<std::string>>> MdbExportRows(
-    const std::string& path, const std::string& table, const std::vector<std::uint8_t>& types) {
-    const std::string command =
-        "mdb-export -Q -H -0 NULL -d $'\\x1f' -R $'\\x1e' -T '%Y-%m-%d %H:%M:%S' -b hex '" + path +
-        "' '" + table + "'";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(("bash -c \"" + command + "\"").c_str(), "r"),
-                                               pclose);
-    if (!pipe) return std::nullopt;
-    std::string output;
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe.get())) > 0;)
-        output.append(buf, n);
+    const std::string& path, const std::string& table, const std::vector<std::uint8_t>& types,
+    std::string& error) {
+    const auto exported = data::testing::MdbExport(path, table, error);
+    if (!exported) return std::nullopt;
     std::vector<std::vector<std::string>> rows;
-    for (const auto& record : SplitOn(output, kExportRecord)) {
-        if (record.empty()) continue;
-        auto fields = SplitOn(record, kExportField);
-        for (std::size_t i = 0; i < fields.size() && i < types.size(); ++i) {
-            if (fields[i] == "NULL") continue;
-            if (IsExportNumber(types[i])) fields[i] = ExportNumber(std::stod(fields[i]));
-            if (static_cast<ColumnType>(types[i]) == ColumnType::Guid) {
+    for (const auto& cells : exported->rows) {
+        std::vector<std::string> fields;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const auto& cell = cells[i];
+            if (!cell.quoted && cell.text.empty()) {
+                fields.push_back("NULL");
+                continue;
+            }
+            std::string field = cell.text;
+            if (i < types.size() && IsExportNumber(types[i]))
+                field = ExportNumber(std::stod(field));
+            if (i < types.size() && static_cast<ColumnType>(types[i]) == ColumnType::Guid) {
                 // With -b hex mdb-export prints a GUID's text as hex.
-                std::string text = fields[i];
+                std::string text = field;
                 if (text.size() % 2 == 0 && text.rfind("7B", 0) == 0) {
                     text.clear();
-                    for (std::size_t k = 0; k + 1 < fields[i].size(); k += 2) {
-                        text += static_cast<char>(std::stoi(fields[i].substr(k, 2), nullptr, 16));
-                    }
+                    for (std::size_t k = 0; k + 1 < field.size(); k += 2)
+                        text += static_cast<char>(std::stoi(field.substr(k, 2), nullptr, 16));
                 }
-                fields[i] = GuidDigits(text);
+                field = GuidDigits(text);
             }
+            fields.push_back(std::move(field));
         }
         rows.push_back(std::move(fields));
     }
