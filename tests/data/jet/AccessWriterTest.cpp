@@ -26,6 +26,7 @@
 #include "data/jet/IndexWalker.h"
 #include "data/jet/JetRc4.h"
 #include "data/jet/Journal.h"
+#include "data/jet/SortOrderEncoder.h"
 #include "data/jet/TableScan.h"
 #include "data/jet/UsageMap.h"
 
@@ -679,6 +680,52 @@ TEST(AccessWriterTest, ReadOnlyFilesAndTables) {
         EXPECT_EQ(ErrorOf([&] { w->Append(c.table, {}); }), errc::kReadOnly) << c.name;
         EXPECT_EQ(ReadBytes(path), before) << c.name;
     }
+}
+
+// The writer takes text keys from the encoder it is given: with the file's
+// sort orders plugged in, a table with text indexes (the primary key among
+// them) is written, leaves split, and the check finds every entry in place.
+// (The check makes its text keys with the same encoder, so this proves the
+// placement; its tests prove the keys against Access's.)
+TEST(AccessWriterTest, TextKeysPlugIn) {
+    TempFolder folder;
+    const std::string path = CopyOf("real/V2003/testV2003.mdb", folder);
+    if (path.empty()) GTEST_SKIP() << "shared Access files absent";
+    const SortOrderEncoder text = SortOrderEncoder::ForFile(PageFile::Open(path));
+    WriterOptions options;
+    options.textKeys = &text;
+    auto w = AccessWriter::Open(path, options);
+    ASSERT_EQ(w->Writable("Table1"), std::nullopt);
+    // Letters Access keys alike or apart: case, umlauts, sharp s, accents,
+    // hyphens, spaces and a sign outside Latin-1.
+    const std::string words[] = {"Zebra",
+                                 "apfel",
+                                 "\xc3\x84rger",
+                                 "stra\xc3\x9f"
+                                 "e",
+                                 "co-op",
+                                 "coop",
+                                 "\xc3\xa9t\xc3\xa9",
+                                 "a b",
+                                 "  x  ",
+                                 "\xe2\x82\xac"};
+    const auto before = w->Rows("Table1").size();
+    for (int n = 0; n < 700; ++n) {
+        ColumnValues row = {{0, Value::Text(words[n % 10] + std::to_string(n))},
+                            {4, Value::Int32(n)}};
+        if (n % 5 != 0) row.emplace_back(1, Value::Text(words[(n * 3) % 10]));
+        w->Append("Table1", row);
+    }
+    w->Commit();
+    ExpectSound(*w, "Table1", "after the appends");
+    const auto rows = w->Rows("Table1");
+    ASSERT_EQ(rows.size(), before + 700);
+    for (std::size_t r = before; r < rows.size(); r += 7) {
+        w->Update("Table1", rows[r],
+                  {{0, Value::Text("neu " + std::to_string(r))}, {1, Value::Null()}});
+    }
+    w->Commit();
+    ExpectSound(*w, "Table1", "after the updates");
 }
 
 TEST(AccessWriterTest, FilesItCannotOpenForWriting) {
