@@ -23,7 +23,20 @@ using feldwerk::testing::TempFolder;
 using testing::CopyOf;
 
 using Key = std::vector<std::uint8_t>;
-using Model = std::set<std::pair<Key, RowPointer>>;
+// Entries in the tree's order. (A loop rather than the library's comparison:
+// g++ 12 warns falsely on the memcmp that one inlines here.)
+struct EntryOrder {
+    bool operator()(const std::pair<Key, RowPointer>& a,
+                    const std::pair<Key, RowPointer>& b) const noexcept {
+        const std::size_t n = std::min(a.first.size(), b.first.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            if (a.first[i] != b.first[i]) return a.first[i] < b.first[i];
+        }
+        if (a.first.size() != b.first.size()) return a.first.size() < b.first.size();
+        return a.second < b.second;
+    }
+};
+using Model = std::set<std::pair<Key, RowPointer>, EntryOrder>;
 
 Key LongKey(std::uint32_t v) {
     return {0x7f, static_cast<std::uint8_t>(0x80 ^ (v >> 24)), static_cast<std::uint8_t>(v >> 16),
@@ -32,8 +45,9 @@ Key LongKey(std::uint32_t v) {
 
 // A 60-byte key, so that few entries fill a page and the tree grows tall soon.
 Key WideKey(std::uint32_t v) {
-    Key k = LongKey(v);
-    k.resize(60, 0x55);
+    Key k(60, 0x55);
+    const Key head = LongKey(v);
+    std::copy(head.begin(), head.end(), k.begin());
     return k;
 }
 
