@@ -3,19 +3,12 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "data/jet/LittleEndian.h"
 #include "data/jet/PageFile.h"
 
 namespace feldwerk::data::jet {
 
 namespace {
-
-void Put16(std::span<std::uint8_t> b, std::size_t at, std::size_t v) {
-    b[at] = static_cast<std::uint8_t>(v);
-    b[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-void Put32(std::span<std::uint8_t> b, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
 
 bool SameEntry(const IndexEntry& a, const IndexEntry& b) {
     return a.key == b.key && a.row == b.row;

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "data/jet/ValueEncoder.h"
 #include "data/values/DataError.h"
 
 namespace feldwerk::data::jet {
@@ -69,20 +70,9 @@ void AppendBinary(std::span<const std::uint8_t> data, bool ascending,
 // The stored order of a GUID's bytes is little-endian in its first three
 // groups; its key uses the order of its text.
 std::vector<std::uint8_t> GuidBytes(const ColumnDef& col, const std::string& text) {
-    std::string hex;
-    for (const char c : text) {
-        if (std::isxdigit(static_cast<unsigned char>(c)) != 0) {
-            hex += c;
-        } else if (c != '{' && c != '}' && c != '-') {
-            Mismatch(col, "not a GUID");
-        }
-    }
-    if (hex.size() != 32) Mismatch(col, "not a GUID");
-    std::vector<std::uint8_t> b;
-    for (std::size_t i = 0; i < 32; i += 2) {
-        b.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    }
-    return b;
+    const auto bytes = GuidTextBytes(text);
+    if (!bytes) Mismatch(col, "not a GUID");
+    return {bytes->begin(), bytes->end()};
 }
 
 // A decimal's sign byte (0x80 negative) and 16-byte magnitude at the

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/jet/FormatError.h"
+#include "data/jet/LittleEndian.h"
 #include "data/jet/PageFile.h"
 #include "data/jet/UsageMapEditor.h"
 #include "data/values/DataError.h"
@@ -13,18 +14,6 @@ namespace {
 
 constexpr std::uint8_t kInline = 0;
 constexpr std::uint32_t kMaxPages = 0x80000000u / 4096;  // Access files end at 2 GB
-
-std::uint32_t Get32(std::span<const std::uint8_t> b, std::size_t at) {
-    return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
-           static_cast<std::uint32_t>(b[at + 2]) << 16 |
-           static_cast<std::uint32_t>(b[at + 3]) << 24;
-}
-void Put32(std::span<std::uint8_t> b, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-bool ValidRef(std::uint32_t ref) {
-    return ref != 0 && ref < 0x80000000u;
-}
 
 }  // namespace
 
@@ -57,7 +46,7 @@ bool PageAllocator::Covers(std::uint32_t page) const {
         return page >= start && page - start < (row.size() - 5) * 8;
     }
     const std::size_t j = page / UsageMapEditor::PagesPerBitmap(layout_);
-    return 1 + 4 * j + 4 <= row.size() && ValidRef(Get32(row, 1 + 4 * j));
+    return 1 + 4 * j + 4 <= row.size() && IsPageReference(Get32(row, 1 + 4 * j));
 }
 
 bool PageAllocator::IsFree(std::uint32_t page) const {

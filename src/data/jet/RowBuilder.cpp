@@ -20,32 +20,6 @@ void Append16(std::vector<std::uint8_t>& out, std::size_t v) {
 
 }  // namespace
 
-std::size_t FixedColumnSize(const ColumnDef& col) {
-    switch (col.Type()) {
-        case ColumnType::Boolean:
-            return 0;
-        case ColumnType::Byte:
-            return 1;
-        case ColumnType::Int16:
-            return 2;
-        case ColumnType::Int32:
-        case ColumnType::Single:
-        case ColumnType::Complex:
-            return 4;
-        case ColumnType::Money:
-        case ColumnType::Double:
-        case ColumnType::DateTime:
-        case ColumnType::BigInt:
-            return 8;
-        case ColumnType::Guid:
-            return 16;
-        case ColumnType::Numeric:
-            return 17;
-        default:
-            return col.length;
-    }
-}
-
 std::vector<std::uint8_t> BuildRow(const TableDef& def, std::span<const Cell> cells) {
     if (cells.size() != def.columns.size()) {
         throw std::invalid_argument("BuildRow: " + std::to_string(cells.size()) + " cells for " +

@@ -19,9 +19,6 @@ struct Cell {
     std::vector<std::uint8_t> bytes;  // stored bytes (a long value's 12-byte header and more)
 };
 
-// The size of the fixed part a column takes in the fixed area (0 for Yes/No).
-std::size_t FixedColumnSize(const ColumnDef& col);
-
 // The row for def with one cell per column of def.columns, in that order.
 // Throws std::invalid_argument when the counts differ or a fixed cell's
 // bytes are not the column's size (a fault of the caller, not of the data).

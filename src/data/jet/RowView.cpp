@@ -11,33 +11,6 @@ bool HasVariableColumns(const TableDef& def) {
                        [](const ColumnDef& c) { return !c.IsFixed(); });
 }
 
-// The fixed size a column takes in the fixed area.
-std::size_t FixedSize(const ColumnDef& col) {
-    switch (col.Type()) {
-        case ColumnType::Boolean:
-            return 0;
-        case ColumnType::Byte:
-            return 1;
-        case ColumnType::Int16:
-            return 2;
-        case ColumnType::Int32:
-        case ColumnType::Single:
-        case ColumnType::Complex:
-            return 4;
-        case ColumnType::Money:
-        case ColumnType::Double:
-        case ColumnType::DateTime:
-        case ColumnType::BigInt:
-            return 8;
-        case ColumnType::Guid:
-            return 16;
-        case ColumnType::Numeric:
-            return 17;
-        default:
-            return col.length;
-    }
-}
-
 }  // namespace
 
 RowView RowView::Parse(const PageView& row, const TableDef& def, const Layout& layout) {
@@ -114,7 +87,7 @@ Field RowView::Get(const ColumnDef& col) const {
     if (!present) return f;
     if (col.IsFixed()) {
         const std::size_t at = fixedStart_ + col.fixedOffset;
-        const std::size_t n = FixedSize(col);
+        const std::size_t n = FixedColumnSize(col);
         if (at + n > fixedEnd_) {
             row_.Fail("fixed column '" + col.name + "' reaches past the row's fixed area");
         }

@@ -197,4 +197,30 @@ TableDef ReadTableDef(const PageFile& file, std::uint32_t page) {
     return def;
 }
 
+std::size_t FixedColumnSize(const ColumnDef& col) {
+    switch (col.Type()) {
+        case ColumnType::Boolean:
+            return 0;
+        case ColumnType::Byte:
+            return 1;
+        case ColumnType::Int16:
+            return 2;
+        case ColumnType::Int32:
+        case ColumnType::Single:
+        case ColumnType::Complex:
+            return 4;
+        case ColumnType::Money:
+        case ColumnType::Double:
+        case ColumnType::DateTime:
+        case ColumnType::BigInt:
+            return 8;
+        case ColumnType::Guid:
+            return 16;
+        case ColumnType::Numeric:
+            return 17;
+        default:
+            return col.length;
+    }
+}
+
 }  // namespace feldwerk::data::jet

@@ -72,6 +72,10 @@ struct ColumnDef {
     }
 };
 
+// The size of the fixed part a column takes in a row's fixed area (0 for
+// Yes/No, which lives in the null mask).
+std::size_t FixedColumnSize(const ColumnDef& col);
+
 struct IndexColumn {
     std::uint16_t number = 0;  // ColumnDef::number
     bool ascending = true;

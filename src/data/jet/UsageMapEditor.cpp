@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/jet/FormatError.h"
+#include "data/jet/LittleEndian.h"
 #include "data/jet/PageFile.h"
 
 namespace feldwerk::data::jet {
@@ -11,18 +12,6 @@ namespace {
 
 constexpr std::uint8_t kInline = 0;
 constexpr std::uint8_t kReference = 1;
-
-std::uint32_t Get32(std::span<const std::uint8_t> b, std::size_t at) {
-    return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
-           static_cast<std::uint32_t>(b[at + 2]) << 16 |
-           static_cast<std::uint32_t>(b[at + 3]) << 24;
-}
-void Put32(std::span<std::uint8_t> b, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-bool ValidRef(std::uint32_t ref) {
-    return ref != 0 && ref < 0x80000000u;
-}
 
 // The [start, end) of row within a data page's bytes.
 std::pair<std::size_t, std::size_t> RowRange(std::span<const std::uint8_t> page, RowPointer at,
@@ -82,7 +71,7 @@ bool UsageMapEditor::Contains(std::uint32_t page) const {
     const std::size_t j = page / per;
     if (1 + 4 * j + 4 > row.size()) return false;
     const std::uint32_t ref = Get32(row, 1 + 4 * j);
-    if (!ValidRef(ref)) return false;
+    if (!IsPageReference(ref)) return false;
     const auto bitmap = pager_.PageBytes(ref);
     const std::uint32_t bit = page % per;
     return (bitmap[4 + bit / 8] >> (bit % 8) & 1) != 0;
@@ -107,7 +96,7 @@ std::vector<std::uint32_t> UsageMapEditor::Pages() const {
         const std::uint32_t per = PagesPerBitmap(layout_);
         for (std::size_t j = 0; 1 + 4 * j + 4 <= row.size(); ++j) {
             const std::uint32_t ref = Get32(row, 1 + 4 * j);
-            if (!ValidRef(ref)) continue;
+            if (!IsPageReference(ref)) continue;
             collect(pager_.PageBytes(ref).subspan(4), static_cast<std::uint64_t>(j) * per);
         }
     }
@@ -166,7 +155,7 @@ void UsageMapEditor::Set(std::uint32_t page, bool on) {
                           "usage map " + at_.Text() + " cannot reach page " + std::to_string(page));
     }
     std::uint32_t ref = Get32(row, 1 + 4 * j);
-    if (!ValidRef(ref)) {
+    if (!IsPageReference(ref)) {
         if (!on) return;
         ref = newPage_();
         InitBitmapPage(pager_.Modify(ref));

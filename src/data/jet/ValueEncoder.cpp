@@ -64,24 +64,13 @@ double Floating(const ColumnDef& col, const Value& v) {
 }
 
 std::vector<std::uint8_t> GuidBytes(const ColumnDef& col, const std::string& text) {
-    std::string hex;
-    for (const char c : text) {
-        if (std::isxdigit(static_cast<unsigned char>(c)) != 0) {
-            hex += c;
-        } else if (c != '{' && c != '}' && c != '-') {
-            Refuse(col, "not a GUID");
-        }
-    }
-    if (hex.size() != 32) Refuse(col, "not a GUID");
-    std::array<std::uint8_t, 16> text16{};
-    for (std::size_t i = 0; i < 16; ++i) {
-        text16[i] = static_cast<std::uint8_t>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
-    }
+    const auto text16 = GuidTextBytes(text);
+    if (!text16) Refuse(col, "not a GUID");
     // The first three groups are stored little-endian.
     static constexpr std::array<int, 16> kOrder = {3, 2, 1,  0,  5,  4,  7,  6,
                                                    8, 9, 10, 11, 12, 13, 14, 15};
     std::vector<std::uint8_t> stored(16);
-    for (std::size_t i = 0; i < 16; ++i) stored[static_cast<std::size_t>(kOrder[i])] = text16[i];
+    for (std::size_t i = 0; i < 16; ++i) stored[static_cast<std::size_t>(kOrder[i])] = (*text16)[i];
     return stored;
 }
 
@@ -135,6 +124,23 @@ std::vector<std::uint8_t> DecimalBytes(const ColumnDef& col, const std::string& 
 }
 
 }  // namespace
+
+std::optional<std::array<std::uint8_t, 16>> GuidTextBytes(std::string_view text) {
+    std::string hex;
+    for (const char c : text) {
+        if (std::isxdigit(static_cast<unsigned char>(c)) != 0) {
+            hex += c;
+        } else if (c != '{' && c != '}' && c != '-') {
+            return std::nullopt;
+        }
+    }
+    if (hex.size() != 32) return std::nullopt;
+    std::array<std::uint8_t, 16> bytes{};
+    for (std::size_t i = 0; i < 16; ++i) {
+        bytes[i] = static_cast<std::uint8_t>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
+    }
+    return bytes;
+}
 
 bool WritableType(const ColumnDef& col) {
     switch (col.Type()) {

@@ -5,8 +5,11 @@
 // from LongValueWriter.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/jet/TableDef.h"
@@ -40,5 +43,9 @@ std::vector<std::uint8_t> EncodeText(const std::u16string& text, bool compress);
 // DataError 3421 when the kind does not fit the column.
 std::u16string MemoText(const ColumnDef& col, const Value& v);
 std::vector<std::uint8_t> OleBytes(const ColumnDef& col, const Value& v);
+
+// The 16 bytes of a GUID written as text (hex digits, with or without braces
+// and hyphens) in the order of the text; nullopt when text is no GUID.
+std::optional<std::array<std::uint8_t, 16>> GuidTextBytes(std::string_view text);
 
 }  // namespace feldwerk::data::jet
