@@ -121,6 +121,11 @@ bool Connection::ReadOnly() const {
     return link_->engine->ReadOnly();
 }
 
+std::optional<DataError> Connection::WriteRefusal(const std::string& table) {
+    if (!link_) ThrowClosed();
+    return link_->engine->WriteRefusal(table);
+}
+
 void Connection::BeginRecord() {
     if (!link_) ThrowClosed();
     link_->engine->BeginRecord();

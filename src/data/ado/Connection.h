@@ -60,6 +60,11 @@ class Connection {
 
     // True when writes would be refused with 3027. Requires an open connection.
     bool ReadOnly() const;
+    // Why rows of table could not be written now (3027 read-only, naming the
+    // cause; 3218 another program has the file open; ...), or nullopt: what
+    // a run checks before it starts. Requires an open connection; throws the
+    // engine's errors (3078 for a missing table).
+    std::optional<DataError> WriteRefusal(const std::string& table);
 
     // Per-record durability: the changes of one record between BeginRecord
     // and ReleaseRecord form one unit; RollbackRecord undoes them. Released

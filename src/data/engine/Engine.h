@@ -13,6 +13,7 @@
 
 #include "data/engine/RecordTally.h"
 #include "data/sql/AccessSql.h"
+#include "data/values/DataError.h"
 #include "data/values/FieldInfo.h"
 #include "data/values/Value.h"
 
@@ -78,6 +79,15 @@ class EngineConnection {
         return std::nullopt;
     }
     virtual bool ReadOnly() const = 0;
+    // Why rows of table could not be written now (the 3027, 3218, ... a write
+    // would raise, naming the cause), or nullopt. Engines whose tables are
+    // all alike answer from ReadOnly. Throws DataError as Execute does.
+    virtual std::optional<DataError> WriteRefusal(const std::string& /*table*/) {
+        if (!ReadOnly()) return std::nullopt;
+        return DataError(errc::kReadOnly,
+                         "Die Datenbank ist schreibgeschützt geöffnet / the database is opened "
+                         "read-only");
+    }
     // Engine name and library version, for the data layer's Version text.
     virtual std::string VersionText() const = 0;
 

@@ -106,13 +106,22 @@ void AccessWriter::LoadFile() {
     fileRefusal_.reset();
     checkRefusal_.reset();
     checked_ = false;
+    // A file nobody may write stays unwritten even for a user whom the system
+    // lets write anything (root), as the file's owner meant.
+    struct stat mode {};
+    const bool markedReadOnly = fs.Stat(path_, mode) == 0 && (mode.st_mode & 0222) == 0;
     int err = 0;
-    File file = File::TryOpen(fs, path_, O_RDWR, &err);
+    File file;
+    if (!markedReadOnly) file = File::TryOpen(fs, path_, O_RDWR, &err);
     if (!file.IsOpen()) {
-        if (err != EACCES && err != EROFS && err != EPERM) throw IoError("open", path_, err);
+        if (!markedReadOnly && err != EACCES && err != EROFS && err != EPERM) {
+            throw IoError("open", path_, err);
+        }
         file = File(fs, path_, O_RDONLY);
         fileRefusal_ = ReadOnly(
-            path_, "the file may not be written (" + std::string(std::strerror(err)) + ")");
+            path_, markedReadOnly
+                       ? "the file is marked read-only (no write permission)"
+                       : "the file may not be written (" + std::string(std::strerror(err)) + ")");
     }
     const PageFile::Header header = HeaderOf(file);
     const std::size_t pageSize = PageSizeOf(header);

@@ -54,8 +54,9 @@ class AccessWriter {
                                std::chrono::milliseconds busyTimeout = kBusyTimeout);
 
     // Opens the Access file at path, first recovering a journal found beside
-    // it (under the write lock). A file that cannot be written (no rights, a
-    // read-only medium, a Jet 3 file, an encoded Jet 4 file) opens all the
+    // it (under the write lock). A file that cannot be written (no rights, no
+    // write permission bit even for root, a read-only medium, a Jet 3 file,
+    // an encoded Jet 4 file) opens all the
     // same, and every write refuses with 3027 saying why. Throws DataError
     // 3051 when the file cannot be opened or a journal cannot be rolled
     // back, 3343 when it is no Access file (or the journal is damaged),
@@ -82,6 +83,9 @@ class AccessWriter {
     // Access's lock file beside the database, naming it; 3343 a file whose
     // consistency check found faults (checked at the first write).
     std::optional<DataError> Writable(const std::string& table);
+    // Why no table of the file can be written (a 3027 of Writable's that
+    // concerns the file: rights, Jet 3, encoding), or nullopt.
+    const std::optional<DataError>& FileRefusal() const noexcept { return fileRefusal_; }
 
     // The columns of table in column-number order (libmdb's order): the
     // positions that ColumnValues use. The pointers stay valid until

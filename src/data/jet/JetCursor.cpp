@@ -1,32 +1,42 @@
 #include "data/jet/JetCursor.h"
 
+#include "data/jet/JetConnection.h"
+
 namespace feldwerk::data {
 
-DataError JetReadOnlyError() {
-    return DataError(errc::kReadOnly,
-                     "Die Access-Datei ist schreibgeschützt geöffnet / The Access file is opened "
-                     "read-only");
+namespace {
+
+[[noreturn]] void NoCurrentRecord() {
+    throw DataError(errc::kNoCurrentRecord, "Kein aktueller Datensatz / No current record");
 }
 
-JetCursor::JetCursor(std::shared_ptr<const JetTable> table, std::vector<std::uint32_t> rows)
-    : table_(std::move(table)), rows_(std::move(rows)) {}
+}  // namespace
+
+JetCursor::JetCursor(JetConnection& connection, std::shared_ptr<JetTableEntry> entry,
+                     std::vector<std::uint32_t> rows)
+    : connection_(connection), entry_(std::move(entry)), rows_(std::move(rows)) {}
+
+const std::vector<FieldInfo>& JetCursor::Fields() const {
+    return entry_->table->Fields();
+}
 
 const Value& JetCursor::Read(std::size_t row, std::size_t column) {
-    if (row >= rows_.size()) {
-        throw DataError(errc::kNoCurrentRecord, "Kein aktueller Datensatz / No current record");
-    }
-    if (column >= table_->Fields().size()) {
+    // A row appended by a record that was rolled back is gone.
+    if (row >= rows_.size() || rows_[row] >= entry_->table->RowCount()) NoCurrentRecord();
+    if (column >= entry_->table->Fields().size()) {
         throw DataError(errc::kItemNotFound, "Das Feld gibt es nicht / The field does not exist");
     }
-    return table_->At(rows_[row], column);
+    return entry_->table->At(rows_[row], column);
 }
 
-void JetCursor::Update(std::size_t, const ColumnValues&) {
-    throw JetReadOnlyError();
+void JetCursor::Update(std::size_t row, const ColumnValues& changes) {
+    if (row >= rows_.size() || rows_[row] >= entry_->table->RowCount()) NoCurrentRecord();
+    connection_.UpdateRow(entry_, rows_[row], changes);
 }
 
-std::size_t JetCursor::Append(const ColumnValues&) {
-    throw JetReadOnlyError();
+std::size_t JetCursor::Append(const ColumnValues& values) {
+    rows_.push_back(connection_.AppendRow(entry_, values));
+    return rows_.size() - 1;
 }
 
 }  // namespace feldwerk::data

@@ -1,5 +1,5 @@
 // The rows of a Select on an Access table: a keyset over the table held in
-// memory. Access files are opened read-only, so writes are refused.
+// memory. Writes go through the connection, which keeps the table in step.
 #pragma once
 
 #include <cstdint>
@@ -12,24 +12,27 @@
 
 namespace feldwerk::data {
 
-// The error every write to an Access file raises (3027).
-DataError JetReadOnlyError();
+class JetConnection;
+struct JetTableEntry;
 
 class JetCursor final : public Cursor {
   public:
-    // Shares the table, so the rows stay readable after the connection closes.
-    JetCursor(std::shared_ptr<const JetTable> table, std::vector<std::uint32_t> rows);
+    // connection must outlive the cursor (the connection closes its cursors
+    // first); the entry is shared, so the rows stay readable.
+    JetCursor(JetConnection& connection, std::shared_ptr<JetTableEntry> entry,
+              std::vector<std::uint32_t> rows);
 
-    const std::vector<FieldInfo>& Fields() const override { return table_->Fields(); }
+    const std::vector<FieldInfo>& Fields() const override;
     std::size_t RowCount() const override { return rows_.size(); }
     // Throws 3021 for a row outside the keyset, 3265 for a column outside the table.
     const Value& Read(std::size_t row, std::size_t column) override;
-    // Both throw 3027.
+    // Throw 3021 for a row outside the keyset and JetConnection's errors.
     void Update(std::size_t row, const ColumnValues& changes) override;
     std::size_t Append(const ColumnValues& values) override;
 
   private:
-    std::shared_ptr<const JetTable> table_;
+    JetConnection& connection_;
+    std::shared_ptr<JetTableEntry> entry_;
     std::vector<std::uint32_t> rows_;
 };
 

@@ -5,13 +5,18 @@
 #include <unistd.h>
 #include <chrono>
 #include <csignal>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "data/jet/AccessWriter.h"
 #include "data/jet/JetConnection.h"
 #include "data/jet/JetHeader.h"
 #include "data/jet/JetLibmdb.h"
+#include "data/jet/PageFile.h"
 #include "data/jet/QuietStdout.h"
+#include "data/jet/SortOrderEncoder.h"
 #include "data/values/DataError.h"
 
 namespace feldwerk::data {
@@ -77,22 +82,69 @@ bool CatalogueReadableInChild(const std::string& path) {
     return false;
 }
 
+// What writes the file, and its text keys; or why nothing may write it.
+struct Writing {
+    std::unique_ptr<jet::SortOrderEncoder> keys;
+    std::unique_ptr<jet::AccessWriter> writer;
+    std::optional<DataError> refusal;
+};
+
+Writing OpenWriter(const OpenRequest& request) {
+    const std::string& path = request.database;
+    Writing w;
+    if (!request.readWrite) {
+        w.refusal = DataError(errc::kReadOnly, "Die Datenbank '" + path +
+                                                   "' ist nur zum Lesen geöffnet / The database '" +
+                                                   path + "' is opened for reading only");
+        return w;
+    }
+    try {
+        std::vector<std::uint8_t> page0(0x18 + 128);
+        std::ifstream in(path, std::ios::binary);
+        in.read(reinterpret_cast<char*>(page0.data()), static_cast<std::streamsize>(page0.size()));
+        if (in.gcount() != static_cast<std::streamsize>(page0.size())) NotReadable(path);
+        const auto header = jet::PageFile::ReadHeader(page0, path);
+        w.keys = std::make_unique<jet::SortOrderEncoder>(
+            header.format, jet::SortOrderId{header.sortOrder, header.sortVersion});
+        jet::WriterOptions options;
+        options.textKeys = w.keys.get();
+        // The connection commits its groups itself, as its tally needs.
+        options.commitInterval = std::chrono::hours(24 * 365);
+        w.writer = jet::AccessWriter::Open(path, options);
+    } catch (const DataError& e) {
+        w.writer.reset();
+        w.refusal =
+            e.Number() == errc::kLocked
+                ? e
+                : DataError(errc::kReadOnly, "Die Datenbank '" + path +
+                                                 "' kann nicht geschrieben werden / The "
+                                                 "database '" +
+                                                 path + "' cannot be written: " + e.Description());
+    }
+    return w;
+}
+
 }  // namespace
 
 std::unique_ptr<EngineConnection> OpenJetDatabase(const OpenRequest& request) {
     JetHeader header = JetHeader::Read(request.database);
     header.CheckPassword(request.password);
+    // An interrupted commit is undone before anything reads the file.
+    jet::AccessWriter::RecoverJournal(request.database);
     if (!CatalogueReadableInChild(request.database)) NotReadable(request.database);
     MdbHandlePtr mdb;
     {
         const QuietStdout quiet;
-        // Read-only whatever the request asks: writing Access files is not offered.
+        // libmdb only reads; the engine's own writer writes.
         mdb.reset(mdb_open(request.database.c_str(), MDB_NOFLAGS));
         if (!mdb || !CatalogTableReadable(*mdb) || !mdb_read_catalog(mdb.get(), MDB_ANY)) {
             NotReadable(request.database);
         }
     }
-    return std::make_unique<JetConnection>(std::move(mdb), std::move(header));
+    Writing w = OpenWriter(request);
+    return std::make_unique<JetConnection>(request.database, std::move(mdb), std::move(header),
+                                           std::move(w.keys), std::move(w.writer),
+                                           std::move(w.refusal));
 }
 
 }  // namespace feldwerk::data

@@ -1,5 +1,6 @@
-// The jet engine: Access files (Jet 3, Jet 4, ACE) read through libmdb,
-// read-only. Queries of the Access SQL front end are evaluated in memory.
+// The jet engine: Access files (Jet 3, Jet 4, ACE) read through libmdb, Jet 4
+// and ACE files written by the engine's own writer. Queries of the Access SQL
+// front end are evaluated in memory.
 #pragma once
 
 #include <memory>
@@ -8,8 +9,11 @@
 
 namespace feldwerk::data {
 
-// Opens an Access file. Throws DataError: 3051 unreadable, 3343 not an Access
-// file or damaged, 3031 encrypted, -2147467259 password missing or wrong.
+// Opens an Access file, first rolling back the journal of an interrupted
+// commit. A file that cannot be written opens read-only, its connection
+// saying why. Throws DataError: 3051 unreadable (or a journal that cannot be
+// rolled back), 3343 not an Access file or damaged, 3031 encrypted,
+// -2147467259 password missing or wrong, 3218 another writer holds the file.
 std::unique_ptr<EngineConnection> OpenJetDatabase(const OpenRequest& request);
 
 }  // namespace feldwerk::data

@@ -1,5 +1,7 @@
 #include "data/jet/JetTable.h"
 
+#include <algorithm>
+
 #include "data/values/DataError.h"
 #include "data/values/TextMatch.h"
 
@@ -52,6 +54,53 @@ const JetTable::KeyIndex& JetTable::IndexFor(const std::vector<std::size_t>& col
         if (RowKey(row, columns, key)) index[key].push_back(row);
     }
     return indexes_.emplace(columns, std::move(index)).first->second;
+}
+
+void JetTable::Set(std::size_t row, std::size_t column, Value value) {
+    const auto at = static_cast<std::uint32_t>(row);
+    std::string key;
+    for (auto& [columns, index] : indexes_) {
+        if (std::find(columns.begin(), columns.end(), column) == columns.end()) continue;
+        if (!RowKey(at, columns, key)) continue;
+        auto hit = index.find(key);
+        if (hit == index.end()) continue;
+        std::erase(hit->second, at);
+        if (hit->second.empty()) index.erase(hit);
+    }
+    columns_[column][row] = std::move(value);
+    for (auto& [columns, index] : indexes_) {
+        if (std::find(columns.begin(), columns.end(), column) == columns.end()) continue;
+        if (!RowKey(at, columns, key)) continue;
+        auto& rows = index[key];
+        rows.insert(std::lower_bound(rows.begin(), rows.end(), at), at);
+    }
+}
+
+std::uint32_t JetTable::AppendRow(std::vector<Value> values) {
+    const auto at = static_cast<std::uint32_t>(rowCount_);
+    values.resize(fields_.size());
+    for (std::size_t c = 0; c < fields_.size(); ++c) columns_[c].push_back(std::move(values[c]));
+    ++rowCount_;
+    std::string key;
+    for (auto& [columns, index] : indexes_) {
+        if (RowKey(at, columns, key)) index[key].push_back(at);
+    }
+    return at;
+}
+
+void JetTable::RemoveLastRow() {
+    if (rowCount_ == 0) return;
+    const auto at = static_cast<std::uint32_t>(rowCount_ - 1);
+    std::string key;
+    for (auto& [columns, index] : indexes_) {
+        if (!RowKey(at, columns, key)) continue;
+        auto hit = index.find(key);
+        if (hit == index.end()) continue;
+        std::erase(hit->second, at);
+        if (hit->second.empty()) index.erase(hit);
+    }
+    for (auto& column : columns_) column.pop_back();
+    --rowCount_;
 }
 
 std::vector<std::uint32_t> JetTable::Matching(const std::vector<sql::Condition>& where) {

@@ -33,6 +33,15 @@ class JetTable {
     // Requires row < RowCount() and column < Fields().size().
     const Value& At(std::size_t row, std::size_t column) const { return columns_[column][row]; }
 
+    // The engine's own writes, kept in step with the file: a value set (row <
+    // RowCount(), column < Fields().size(), the value as the file now reads),
+    // a row appended at the end (one value per field; returns its row), and
+    // the last row removed again when its write was undone. The look-up
+    // hashes follow.
+    void Set(std::size_t row, std::size_t column, Value value);
+    std::uint32_t AppendRow(std::vector<Value> values);
+    void RemoveLastRow();
+
     // The rows meeting every condition, in table order. Literals are converted
     // to their column's type first. Throws DataError 3265 for a column the
     // table lacks and LiteralValue's 3421 for a literal that does not fit.

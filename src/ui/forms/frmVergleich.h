@@ -278,6 +278,8 @@ class frmVergleich : public Form {
 
     // The run's own steps (frmVergleichRun.cpp).
     void RunLoop();
+    // True, after a message naming the database, the number and the cause,
+    // when c cannot write the compared table now (Connection::WriteRefusal).
     bool RefuseReadOnly(data::Connection& c, const std::string& german, const std::string& english);
     void StopPath(bool refresh, bool hideNotice = true);
     void EndOfFile();

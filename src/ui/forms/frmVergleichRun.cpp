@@ -103,13 +103,24 @@ std::string frmVergleich::ImportRecordText() {
 
 bool frmVergleich::RefuseReadOnly(data::Connection& c, const std::string& german,
                                   const std::string& english) {
-    if (c.State() != data::kStateOpen || !c.ReadOnly()) return false;
+    if (c.State() != data::kStateOpen) return false;
+    std::optional<data::DataError> refusal;
+    try {
+        refusal = c.WriteRefusal(TableName());
+    } catch (const data::DataError& e) {
+        refusal = e;  // a table that cannot be read cannot be written either
+    }
+    if (!refusal) return false;
     const std::string name = c.DefaultDatabase();
+    const std::string number = std::to_string(refusal->Number());
+    const bool readOnly = refusal->Number() == data::errc::kReadOnly;
     inputs_.dialogs.MsgBox(german + " " + name +
-                               " ist schreibgeschützt (Fehler 3027) und kann nicht geändert "
-                               "werden!\r" +
-                               english + " " + name +
-                               " is read-only (error 3027) and cannot be changed!",
+                               (readOnly ? " ist schreibgeschützt (Fehler 3027)"
+                                         : " ist nicht beschreibbar (Fehler " + number + ")") +
+                               " und kann nicht geändert werden!\r" + english + " " + name +
+                               (readOnly ? " is read-only (error 3027)"
+                                         : " cannot be written (error " + number + ")") +
+                               " and cannot be changed!\r" + refusal->Description(),
                            app::kCritical, MainCaption());
     return true;
 }

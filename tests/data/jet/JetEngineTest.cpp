@@ -376,21 +376,22 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"Insert", Insert(), errc::kReadOnly}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A file opened for reading is never written.
 TEST(JetWriteTest, RefusesEveryWriteWithTheReadOnlyError) {
     OPEN_SAMPLE_OR_SKIP(db, kNwind);
     EXPECT_TRUE(db->ReadOnly());
     auto cursor = db->Execute(Select("Shippers"));
     ASSERT_GT(cursor->RowCount(), 0u);
     const Value before = cursor->Read(0, 1);
-    auto expectReadOnly = [](auto&& write) {
+    auto expectReadOnly = [&](auto&& write) {
         try {
             write();
             ADD_FAILURE() << "write accepted";
         } catch (const DataError& e) {
             EXPECT_EQ(e.Number(), errc::kReadOnly);
-            EXPECT_EQ(e.Description(),
-                      "Die Access-Datei ist schreibgeschützt geöffnet / The Access file is "
-                      "opened read-only");
+            EXPECT_EQ(e.Description(), "Die Datenbank '" + dbPath +
+                                           "' ist nur zum Lesen geöffnet / The database '" +
+                                           dbPath + "' is opened for reading only");
         }
     };
     expectReadOnly([&] { cursor->Update(0, {{1, Value::Text("Neu")}}); });
