@@ -405,9 +405,15 @@ std::vector<Value> AccessWriter::ReadColumn(const std::string& table, std::size_
     TableWriter& t = Table(table);
     const ColumnDef* col = t.Columns().at(position);
     std::vector<Value> values;
+    std::optional<DataPage> page;
+    // Rows come page by page: each page is parsed once, in an operation of
+    // its own, which keeps its bytes cached while its rows are read.
     for (const RowPointer id : t.Rows()) {
-        pager_->StartOperation();
-        const TableRow row = ResolveRow(*file_, id);
+        if (!page || page->Number() != id.page) {
+            pager_->StartOperation();
+            page = DataPage::Parse(file_->Page(id.page), file_->Format());
+        }
+        const TableRow row = ResolveRow(*file_, *page, id);
         const RowView view = RowView::Parse(row.bytes, t.Def(), file_->Format());
         values.push_back(DecodeValue(*file_, t.Def().page, *col, view.Get(*col)));
     }

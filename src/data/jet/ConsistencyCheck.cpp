@@ -314,7 +314,7 @@ class Checker {
             if (slot.OverflowTarget()) moved.push_back(id);
             if (!slot.Live()) continue;
             try {
-                const TableRow row = ResolveRow(file_, id);
+                const TableRow row = ResolveRow(file_, page, id);
                 if (row.stored != row.id) {
                     Claim(row.stored.page, "the rows of '" + name + "'", name);
                     movedFrom.emplace(row.stored, row.id);

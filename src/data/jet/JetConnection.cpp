@@ -88,6 +88,7 @@ std::optional<std::size_t> ProbeField(const std::vector<FieldInfo>& fields) {
 }
 
 constexpr auto kCommitInterval = std::chrono::seconds(1);
+constexpr auto kLookInterval = std::chrono::milliseconds(500);
 
 }  // namespace
 
@@ -169,6 +170,12 @@ std::shared_ptr<JetTableEntry> JetConnection::Table(const std::string& name) {
 
 void JetConnection::ReloadIfChanged() {
     if (!writer_ || recordOpen_ || groupOpen_ || writer_->HasPendingChanges()) return;
+    // Statements come by the hundred thousand; the file is looked at every
+    // half second, as the SQLite engine's reads share a snapshot that long.
+    // (A write checks the file itself before it starts.)
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastLook_ < kLookInterval) return;
+    lastLook_ = now;
     if (!writer_->ChangedOnDisk()) return;
     for (auto& [_, entry] : tables_) entry->stale = true;
     tables_.clear();
@@ -282,7 +289,10 @@ void JetConnection::Map(JetTableEntry& entry) {
 void JetConnection::BeforeWrite(JetTableEntry& entry) {
     if (!writer_) throw *refusal_;
     if (entry.stale) throw StaleTable(path_);
-    if (auto refusal = writer_->Writable(entry.name)) throw *refusal;
+    // The writer checks again at every write; the rows are matched once.
+    if (!entry.mapped) {
+        if (auto refusal = writer_->Writable(entry.name)) throw *refusal;
+    }
     Map(entry);
     if (entry.refusal) throw *entry.refusal;
     // A write outside a record is committed at once, with the group before
@@ -403,6 +413,9 @@ void JetConnection::RollbackRecord() {
 }
 
 void JetConnection::Commit() {
+    // The program commits whenever it waits for the user: the next
+    // statement looks at the file for other programs' changes.
+    lastLook_ = {};
     if (ReadOnly()) return;
     // Half a record never reaches the file.
     if (recordOpen_ && recordDirty_) return;

@@ -54,7 +54,8 @@ class JetConnection final : public EngineConnection {
     // found in a catalogue of which libmdb could not read every row throws
     // 3049 (damaged database) instead: it may be in the part lost. An Insert
     // throws as AppendRow. A file another program changed is loaded anew
-    // first (outside a record and a pending group).
+    // first (outside a record and a pending group; looked at every half
+    // second and after each Commit).
     std::unique_ptr<Cursor> Execute(const sql::Statement& statement) override;
     bool ReadOnly() const override;
     // The writer's reason (3027 naming the file's or the table's cause, 3218
@@ -109,6 +110,7 @@ class JetConnection final : public EngineConnection {
     bool recordDirty_ = false;
     bool groupOpen_ = false;  // released records wait for their commit
     std::chrono::steady_clock::time_point groupStart_{};
+    std::chrono::steady_clock::time_point lastLook_{};  // at the file, for others' changes
 };
 
 }  // namespace feldwerk::data

@@ -7,12 +7,6 @@
 
 namespace feldwerk::data {
 
-void AppendKeyPart(std::string& joined, const std::string& part) {
-    joined += std::to_string(part.size());
-    joined += ':';
-    joined += part;
-}
-
 JetTable::JetTable(std::string name, std::vector<FieldInfo> fields,
                    std::vector<std::vector<Value>> columns, std::vector<bool> calculated)
     : name_(std::move(name)),
@@ -34,46 +28,40 @@ std::size_t JetTable::ColumnIndex(const std::string& name) const {
                                              "' has no field '" + name + "'");
 }
 
-bool JetTable::RowKey(std::uint32_t row, const std::vector<std::size_t>& columns,
-                      std::string& key) const {
-    key.clear();
+std::optional<std::uint64_t> JetTable::RowHash(std::uint32_t row,
+                                               const std::vector<std::size_t>& columns) {
+    KeyHasher hasher;
     for (std::size_t column : columns) {
         const Value& v = columns_[column][row];
-        if (v.IsNull()) return false;
-        AppendKeyPart(key, sql::EqualityKey(v));
+        if (v.IsNull()) return std::nullopt;
+        scratch_.clear();
+        sql::AppendEqualityKey(scratch_, v);
+        hasher.Add(scratch_);
     }
-    return true;
+    return hasher.Value();
 }
 
-const JetTable::KeyIndex& JetTable::IndexFor(const std::vector<std::size_t>& columns) {
+KeyHashIndex& JetTable::IndexFor(const std::vector<std::size_t>& columns) {
     auto found = indexes_.find(columns);
     if (found != indexes_.end()) return found->second;
-    KeyIndex index;
-    std::string key;
+    KeyHashIndex index;
     for (std::uint32_t row = 0; row < rowCount_; ++row) {
-        if (RowKey(row, columns, key)) index[key].push_back(row);
+        if (const auto hash = RowHash(row, columns)) index.AddBuilt(*hash, row);
     }
+    index.Seal();
     return indexes_.emplace(columns, std::move(index)).first->second;
 }
 
+void JetTable::IndexRow(std::uint32_t row, std::optional<std::size_t> column) {
+    for (auto& [columns, index] : indexes_) {
+        if (column && std::find(columns.begin(), columns.end(), *column) == columns.end()) continue;
+        if (const auto hash = RowHash(row, columns)) index.Add(*hash, row);
+    }
+}
+
 void JetTable::Set(std::size_t row, std::size_t column, Value value) {
-    const auto at = static_cast<std::uint32_t>(row);
-    std::string key;
-    for (auto& [columns, index] : indexes_) {
-        if (std::find(columns.begin(), columns.end(), column) == columns.end()) continue;
-        if (!RowKey(at, columns, key)) continue;
-        auto hit = index.find(key);
-        if (hit == index.end()) continue;
-        std::erase(hit->second, at);
-        if (hit->second.empty()) index.erase(hit);
-    }
     columns_[column][row] = std::move(value);
-    for (auto& [columns, index] : indexes_) {
-        if (std::find(columns.begin(), columns.end(), column) == columns.end()) continue;
-        if (!RowKey(at, columns, key)) continue;
-        auto& rows = index[key];
-        rows.insert(std::lower_bound(rows.begin(), rows.end(), at), at);
-    }
+    IndexRow(static_cast<std::uint32_t>(row), column);
 }
 
 std::uint32_t JetTable::AppendRow(std::vector<Value> values) {
@@ -81,24 +69,12 @@ std::uint32_t JetTable::AppendRow(std::vector<Value> values) {
     values.resize(fields_.size());
     for (std::size_t c = 0; c < fields_.size(); ++c) columns_[c].push_back(std::move(values[c]));
     ++rowCount_;
-    std::string key;
-    for (auto& [columns, index] : indexes_) {
-        if (RowKey(at, columns, key)) index[key].push_back(at);
-    }
+    IndexRow(at, std::nullopt);
     return at;
 }
 
 void JetTable::RemoveLastRow() {
     if (rowCount_ == 0) return;
-    const auto at = static_cast<std::uint32_t>(rowCount_ - 1);
-    std::string key;
-    for (auto& [columns, index] : indexes_) {
-        if (!RowKey(at, columns, key)) continue;
-        auto hit = index.find(key);
-        if (hit == index.end()) continue;
-        std::erase(hit->second, at);
-        if (hit->second.empty()) index.erase(hit);
-    }
     for (auto& column : columns_) column.pop_back();
     --rowCount_;
 }
@@ -111,18 +87,15 @@ std::vector<std::uint32_t> JetTable::Matching(const std::vector<sql::Condition>&
     };
     std::vector<Test> tests;
     std::vector<std::size_t> equalColumns;
-    std::string equalKey;
+    std::vector<Value> equalValues;
     bool equalNull = false;
     for (const auto& condition : where) {
         const std::size_t column = ColumnIndex(condition.column);
         Value literal = sql::LiteralValue(condition.value, fields_[column]);
         if (condition.op == sql::Condition::Op::Equal) {
             equalColumns.push_back(column);
-            if (literal.IsNull()) {
-                equalNull = true;
-            } else {
-                AppendKeyPart(equalKey, sql::EqualityKey(literal));
-            }
+            if (literal.IsNull()) equalNull = true;
+            equalValues.push_back(std::move(literal));
         } else {
             tests.push_back({column, condition.op, std::move(literal)});
         }
@@ -138,11 +111,23 @@ std::vector<std::uint32_t> JetTable::Matching(const std::vector<sql::Condition>&
     };
     std::vector<std::uint32_t> rows;
     if (!equalColumns.empty()) {
-        const KeyIndex& index = IndexFor(equalColumns);
-        auto hit = index.find(equalKey);
-        if (hit == index.end()) return rows;
-        for (std::uint32_t row : hit->second) {
-            if (passes(row)) rows.push_back(row);
+        const KeyHashIndex& index = IndexFor(equalColumns);
+        KeyHasher hasher;
+        for (const Value& v : equalValues) {
+            scratch_.clear();
+            sql::AppendEqualityKey(scratch_, v);
+            hasher.Add(scratch_);
+        }
+        index.Candidates(hasher.Value(), candidates_);
+        for (const std::int64_t candidate : candidates_) {
+            if (candidate >= static_cast<std::int64_t>(rowCount_)) continue;  // removed
+            const auto row = static_cast<std::uint32_t>(candidate);
+            bool equal = true;
+            for (std::size_t k = 0; k < equalColumns.size() && equal; ++k) {
+                const Value& v = columns_[equalColumns[k]][row];
+                equal = !v.IsNull() && sql::KeysEqual(v, equalValues[k]);
+            }
+            if (equal && passes(row)) rows.push_back(row);
         }
         return rows;
     }

@@ -1,15 +1,17 @@
 // One Access table held in memory, column by column, and the evaluation of
 // the conditions of a statement on it: "=" conditions are answered from a
-// hash over their equality keys, built once per set of columns; LIKE scans.
+// hash over their equality keys, built once per set of columns (candidates
+// checked against the values); LIKE scans.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "data/engine/KeyHashIndex.h"
 #include "data/sql/AccessSql.h"
 #include "data/values/FieldInfo.h"
 #include "data/values/Value.h"
@@ -48,23 +50,23 @@ class JetTable {
     std::vector<std::uint32_t> Matching(const std::vector<sql::Condition>& where);
 
   private:
-    using KeyIndex = std::unordered_map<std::string, std::vector<std::uint32_t>>;
-
     std::size_t ColumnIndex(const std::string& name) const;
-    const KeyIndex& IndexFor(const std::vector<std::size_t>& columns);
-    // The joined equality keys of a row's values; false when one is Null.
-    bool RowKey(std::uint32_t row, const std::vector<std::size_t>& columns, std::string& key) const;
+    KeyHashIndex& IndexFor(const std::vector<std::size_t>& columns);
+    // The hash of the equality keys of a row's values; nullopt when one is Null.
+    std::optional<std::uint64_t> RowHash(std::uint32_t row,
+                                         const std::vector<std::size_t>& columns);
+    // Adds row to every index over column (all indexes: nullopt).
+    void IndexRow(std::uint32_t row, std::optional<std::size_t> column);
 
     std::string name_;
     std::vector<FieldInfo> fields_;
     std::vector<std::vector<Value>> columns_;
     std::vector<bool> calculated_;
     std::size_t rowCount_ = 0;
-    std::map<std::vector<std::size_t>, KeyIndex> indexes_;
+    // A row changed or removed keeps its old entries: candidates are checked.
+    std::map<std::vector<std::size_t>, KeyHashIndex> indexes_;
+    std::string scratch_;  // an equality key being hashed
+    std::vector<std::int64_t> candidates_;
 };
-
-// Appends one equality key to a joined key so that no two lists of keys join
-// to the same text.
-void AppendKeyPart(std::string& joined, const std::string& part);
 
 }  // namespace feldwerk::data

@@ -6,7 +6,10 @@
 namespace feldwerk::data::jet {
 
 TableRow ResolveRow(const PageFile& file, RowPointer id) {
-    const DataPage page = DataPage::Parse(file.Page(id.page), file.Format());
+    return ResolveRow(file, DataPage::Parse(file.Page(id.page), file.Format()), id);
+}
+
+TableRow ResolveRow(const PageFile& file, const DataPage& page, RowPointer id) {
     if (id.row >= page.Rows().size()) {
         file.Page(id.page).Fail("no row " + id.Text() + " on the page");
     }
@@ -44,7 +47,8 @@ void ScanTable(const PageFile& file, const TableDef& def,
         const DataPage page = DataPage::Parse(file.Page(p), file.Format());
         for (std::size_t i = 0; i < page.Rows().size(); ++i) {
             if (!page.Rows()[i].Live()) continue;
-            const TableRow row = ResolveRow(file, RowPointer{p, static_cast<std::uint8_t>(i)});
+            const TableRow row =
+                ResolveRow(file, page, RowPointer{p, static_cast<std::uint8_t>(i)});
             visit(row, RowView::Parse(row.bytes, def, file.Format()));
         }
     }

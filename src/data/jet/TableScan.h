@@ -25,6 +25,8 @@ struct TableRow {
 // bytes. Throws FormatError when the pointer leads to a missing or deleted
 // row or to another pointer.
 TableRow ResolveRow(const PageFile& file, RowPointer id);
+// The same with id's page parsed already (a walk over a page's rows).
+TableRow ResolveRow(const PageFile& file, const DataPage& page, RowPointer id);
 
 // The data pages of the table: those its owned-pages usage map names that
 // are data pages of this table, ascending. Throws FormatError when the usage

@@ -157,7 +157,7 @@ std::vector<RowPointer> TableWriter::Rows() const {
         for (std::size_t i = 0; i < page.Rows().size(); ++i) {
             if (!page.Rows()[i].OverflowPointer()) continue;
             const RowPointer id{p, static_cast<std::uint8_t>(i)};
-            movedFrom.emplace(ResolveRow(ctx_.file, id).stored, id);
+            movedFrom.emplace(ResolveRow(ctx_.file, page, id).stored, id);
         }
     }
     std::vector<RowPointer> rows;

@@ -282,8 +282,9 @@ TEST_P(JetConnectionWriteTest, WriteRefusalsNameTheirCause) {
     }
 }
 
-// Another program's change is seen at the next statement: the table is
-// read again, and a record set read before it cannot write over it.
+// Another program's change is seen at the first statement after a commit
+// (or half a second on): the table is read again, and a record set read
+// before it cannot write over it.
 TEST_P(JetConnectionWriteTest, AChangeByAnotherProgramIsReadAgain) {
     TempFolder folder;
     const std::string path = CopyOf(GetParam().file, folder);
@@ -301,6 +302,8 @@ TEST_P(JetConnectionWriteTest, AChangeByAnotherProgramIsReadAgain) {
         rs.GetFields().Item("data").SetValue(Value::Text("von anderswo"));
         rs.Update();
     }
+    // As the program does whenever it waits for the user.
+    mine.Commit();
     Recordset fresh;
     fresh.Open("Select * from [Table3] where [id] = 12", &mine, kOpenDynamic, kLockOptimistic, 0);
     ASSERT_FALSE(fresh.Eof());
