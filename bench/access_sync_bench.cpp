@@ -38,7 +38,9 @@ std::map<int, std::string> ImportRows(int n) {
     for (int id = kFirstId; id < kFirstId + n; ++id) {
         const int k = id - kFirstId;
         if (k % 100 == 99) continue;
-        rows[id] = k % 20 == 7 ? "geändert " + std::to_string(id) : Text(id);
+        rows[id] = k % 20 == 7 ? "geändert " + std::to_string(id)
+                   : id < 14   ? "bar" + std::to_string(id)
+                               : Text(id);
     }
     for (int k = 0; k < n / 100; ++k) rows[10000000 + k] = "neu " + std::to_string(k);
     return rows;

@@ -241,7 +241,9 @@ std::optional<DataError> AccessWriter::Writable(const std::string& table) {
         TableWriter& t = Table(table);
         if (fileRefusal_) return fileRefusal_;
         if (t.Refusal()) return t.Refusal();
-        if (const auto lockFile = AccessLockFile(*fs_, path_)) {
+        // Looked for before each group: while a group writes, the writer's
+        // lock keeps other writers out.
+        if (const auto lockFile = inGroup_ ? std::nullopt : AccessLockFile(*fs_, path_)) {
             return DataError(
                 errc::kLocked,
                 "Die Datenbank ist in einem anderen Programm geöffnet / The database "

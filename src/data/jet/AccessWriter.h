@@ -80,7 +80,8 @@ class AccessWriter {
     // folder, a Jet 3 or encoded file, a table the writer cannot keep
     // consistent (text, decimal or binary index, complex, calculated or
     // fixed-length column, Access's own table), each naming the cause; 3218
-    // Access's lock file beside the database, naming it; 3343 a file whose
+    // Access's lock file beside the database, naming it (looked for outside
+    // a commit group, so at least before each group); 3343 a file whose
     // consistency check found faults (checked at the first write).
     std::optional<DataError> Writable(const std::string& table);
     // Why no table of the file can be written (a 3027 of Writable's that

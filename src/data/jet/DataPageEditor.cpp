@@ -21,13 +21,17 @@ DataPageEditor DataPageEditor::Load(std::span<const std::uint8_t> page, std::uin
     DataPageEditor e;
     e.layout_ = &layout;
     e.head_.assign(page.begin(), page.begin() + static_cast<std::ptrdiff_t>(layout.dataRowCount));
+    e.loaded_.assign(page.begin(), page.end());
+    e.rows_.reserve(parsed.Rows().size());
     for (std::size_t i = 0; i < parsed.Rows().size(); ++i) {
         const RowSlot& slot = parsed.Rows()[i];
         if (!slot.sound) view.Fail("row " + std::to_string(i) + " lies outside the page");
-        const auto bytes = parsed.Row(i).Bytes();
-        e.rows_.push_back(Slot{static_cast<std::uint16_t>(slot.raw & ~kOffsetMask),
-                               std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
-        e.used_ += bytes.size();
+        Slot s;
+        s.flags = static_cast<std::uint16_t>(slot.raw & ~kOffsetMask);
+        s.start = slot.start;
+        s.size = static_cast<std::uint16_t>(slot.end - slot.start);
+        e.used_ += s.size;
+        e.rows_.push_back(std::move(s));
     }
     return e;
 }
@@ -42,6 +46,12 @@ DataPageEditor DataPageEditor::Fresh(std::uint32_t owner, const Layout& layout) 
     return e;
 }
 
+std::span<const std::uint8_t> DataPageEditor::Row(std::size_t row) const {
+    const Slot& slot = rows_.at(row);
+    if (slot.own) return slot.bytes;
+    return std::span<const std::uint8_t>(loaded_).subspan(slot.start, slot.size);
+}
+
 std::size_t DataPageEditor::FreeSpace() const {
     const std::size_t taken = layout_->dataRowTable + 2 * rows_.size() + used_;
     return taken <= layout_->pageSize ? layout_->pageSize - taken : 0;
@@ -52,14 +62,18 @@ bool DataPageEditor::FitsNew(std::size_t n) const {
 }
 
 bool DataPageEditor::FitsReplacement(std::size_t row, std::size_t n) const {
-    const std::size_t old = rows_.at(row).bytes.size();
+    const std::size_t old = rows_.at(row).Size();
     return n <= old || n - old <= FreeSpace();
 }
 
 std::uint8_t DataPageEditor::Add(std::vector<std::uint8_t> bytes, std::uint16_t flags) {
     if (!FitsNew(bytes.size())) throw std::logic_error("DataPageEditor::Add: row does not fit");
     used_ += bytes.size();
-    rows_.push_back(Slot{flags, std::move(bytes)});
+    Slot slot;
+    slot.flags = flags;
+    slot.own = true;
+    slot.bytes = std::move(bytes);
+    rows_.push_back(std::move(slot));
     return static_cast<std::uint8_t>(rows_.size() - 1);
 }
 
@@ -69,7 +83,8 @@ void DataPageEditor::Replace(std::size_t row, std::vector<std::uint8_t> bytes,
         throw std::logic_error("DataPageEditor::Replace: row does not fit");
     }
     Slot& slot = rows_.at(row);
-    used_ = used_ - slot.bytes.size() + bytes.size();
+    used_ = used_ - slot.Size() + bytes.size();
+    slot.own = true;
     slot.bytes = std::move(bytes);
     slot.flags = flags;
 }
@@ -81,9 +96,10 @@ void DataPageEditor::Delete(std::size_t row) {
 std::size_t DataPageEditor::Reclaim() {
     std::size_t won = 0;
     for (auto& slot : rows_) {
-        if ((slot.flags & kRowDeleted) == kRowDeleted && !slot.bytes.empty()) {
-            won += slot.bytes.size();
-            used_ -= slot.bytes.size();
+        if ((slot.flags & kRowDeleted) == kRowDeleted && slot.Size() != 0) {
+            won += slot.Size();
+            used_ -= slot.Size();
+            slot.own = true;
             slot.bytes.clear();
         }
     }
@@ -103,11 +119,10 @@ void DataPageEditor::WriteTo(std::span<std::uint8_t> page) const {
     page[layout_->dataRowCount + 1] = static_cast<std::uint8_t>(count >> 8);
     std::size_t end = size;
     for (std::size_t i = 0; i < count; ++i) {
-        const Slot& slot = rows_[i];
-        const std::size_t start = end - slot.bytes.size();
-        std::copy(slot.bytes.begin(), slot.bytes.end(),
-                  page.begin() + static_cast<std::ptrdiff_t>(start));
-        const std::uint16_t raw = static_cast<std::uint16_t>(start | slot.flags);
+        const auto bytes = Row(i);
+        const std::size_t start = end - bytes.size();
+        std::copy(bytes.begin(), bytes.end(), page.begin() + static_cast<std::ptrdiff_t>(start));
+        const std::uint16_t raw = static_cast<std::uint16_t>(start | rows_[i].flags);
         page[layout_->dataRowTable + 2 * i] = static_cast<std::uint8_t>(raw);
         page[layout_->dataRowTable + 2 * i + 1] = static_cast<std::uint8_t>(raw >> 8);
         end = start;

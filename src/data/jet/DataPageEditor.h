@@ -30,7 +30,7 @@ class DataPageEditor {
 
     std::size_t RowCount() const noexcept { return rows_.size(); }
     std::uint16_t Flags(std::size_t row) const { return rows_.at(row).flags; }
-    const std::vector<std::uint8_t>& Row(std::size_t row) const { return rows_.at(row).bytes; }
+    std::span<const std::uint8_t> Row(std::size_t row) const;
     // Bytes a new row of size n takes (n and its offset); true when it fits
     // and the page has a row number left.
     bool FitsNew(std::size_t n) const;
@@ -54,12 +54,17 @@ class DataPageEditor {
     void WriteTo(std::span<std::uint8_t> page) const;
 
   private:
+    // A row as loaded lies in the copy of the page; a row given since is its own.
     struct Slot {
         std::uint16_t flags = 0;
-        std::vector<std::uint8_t> bytes;
+        bool own = false;
+        std::uint16_t start = 0, size = 0;  // in loaded_, unless own
+        std::vector<std::uint8_t> bytes;    // when own
+        std::size_t Size() const noexcept { return own ? bytes.size() : size; }
     };
     const Layout* layout_ = nullptr;
-    std::vector<std::uint8_t> head_;  // the page's first bytes up to the row count
+    std::vector<std::uint8_t> head_;    // the page's first bytes up to the row count
+    std::vector<std::uint8_t> loaded_;  // the page as loaded
     std::vector<Slot> rows_;
     std::size_t used_ = 0;  // bytes of all rows
 };
