@@ -47,6 +47,19 @@ inline std::string CommandLine(const FeldwerkCommand& c) {
     return command;
 }
 
+// "feldwerk /batch" on the program folder home, the driver manager's files
+// (home/sys, home/odbc.ini) and the output (out.txt, err.txt) in it.
+inline std::string BatchCommandLine(const std::string& home) {
+    return CommandLine({
+        .home = home,
+        .odbcSysIni = home + "/sys",
+        .odbcIni = home + "/odbc.ini",
+        .arguments = "/batch",
+        .out = home + "/out.txt",
+        .err = home + "/err.txt",
+    });
+}
+
 // The exit code in a std::system status; -1 when the program did not end normally.
 inline int ExitCode(int status) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -87,6 +87,19 @@ std::optional<std::size_t> ProbeField(const std::vector<FieldInfo>& fields) {
     return other ? other : text;
 }
 
+// Values by field of the table in memory as values by the writer's column.
+ColumnValues ForWriter(const JetTableEntry& entry, const ColumnValues& values) {
+    ColumnValues written;
+    for (const auto& [field, value] : values) {
+        if (field >= entry.positions.size()) {
+            throw DataError(errc::kItemNotFound,
+                            "Das Feld gibt es nicht / The field does not exist");
+        }
+        written.emplace_back(entry.positions[field], value);
+    }
+    return written;
+}
+
 constexpr auto kCommitInterval = std::chrono::seconds(1);
 constexpr auto kLookInterval = std::chrono::milliseconds(500);
 
@@ -318,14 +331,7 @@ void JetConnection::UpdateRow(const std::shared_ptr<JetTableEntry>& shared, std:
     if (row >= entry.places.size()) {
         throw DataError(errc::kNoCurrentRecord, "Kein aktueller Datensatz / No current record");
     }
-    ColumnValues written;
-    for (const auto& [field, value] : changes) {
-        if (field >= entry.positions.size()) {
-            throw DataError(errc::kItemNotFound,
-                            "Das Feld gibt es nicht / The field does not exist");
-        }
-        written.emplace_back(entry.positions[field], value);
-    }
+    const ColumnValues written = ForWriter(entry, changes);
     const jet::RowPointer place = entry.places[row];
     writer_->Update(entry.name, place, written);
     const auto stored = writer_->Read(entry.name, place);
@@ -341,15 +347,7 @@ std::uint32_t JetConnection::AppendRow(const std::shared_ptr<JetTableEntry>& sha
                                        const ColumnValues& values) {
     JetTableEntry& entry = *shared;
     BeforeWrite(entry);
-    ColumnValues written;
-    for (const auto& [field, value] : values) {
-        if (field >= entry.positions.size()) {
-            throw DataError(errc::kItemNotFound,
-                            "Das Feld gibt es nicht / The field does not exist");
-        }
-        written.emplace_back(entry.positions[field], value);
-    }
-    const jet::AppendedRow appended = writer_->Append(entry.name, written);
+    const jet::AppendedRow appended = writer_->Append(entry.name, ForWriter(entry, values));
     const auto stored = writer_->Read(entry.name, appended.location);
     std::vector<Value> row(entry.positions.size());
     for (std::size_t f = 0; f < row.size(); ++f) row[f] = stored[entry.positions[f]];

@@ -121,15 +121,21 @@ const Target kTargets[] = {{"Jet4", "V2003/indexTestV2003.mdb"},
 class AccessTargetBatchTest : public ::testing::Test {
   protected:
     void SetUp() override { home.Write("sys/odbcinst.ini", ""); }
-    std::string Command() const {
-        return testing::CommandLine({
-            .home = home.Path().string(),
-            .odbcSysIni = home.File("sys"),
-            .odbcIni = home.File("odbc.ini"),
-            .arguments = "/batch",
-            .out = home.File("out.txt"),
-            .err = home.File("err.txt"),
-        });
+    std::string Command() const { return testing::BatchCommandLine(home.Path().string()); }
+    // A filled copy of t's table, its import and the rule between them;
+    // target "" when the shared files are absent.
+    struct Pair {
+        std::string target;
+        std::map<int, std::string> expected;  // the table after the run
+    };
+    Pair Prepare(const Target& t) const {
+        const std::string target = CopyOfReal(t.file, home);
+        if (target.empty()) return {};
+        Fill(target);
+        const std::string import = home.File(std::string(t.name) + ".sqlite");
+        auto expected = MakeImport(import);
+        home.Write("Batch.cfg", target + "*" + import + "*" + kTable + "#id\r\n");
+        return {target, std::move(expected)};
     }
     std::string Out() const {
         std::ifstream in(home.File("out.txt"));
@@ -147,12 +153,8 @@ std::string Summary(int reconciled, bool finished) {
 TEST_F(AccessTargetBatchTest, ReconcilesJet4AndAceTargetsOf20000Records) {
     if (data::testing::MdbExportProgram().empty()) GTEST_SKIP() << "mdbtools absent";
     for (const auto& t : kTargets) {
-        const std::string target = CopyOfReal(t.file, home);
+        const auto [target, expected] = Prepare(t);
         if (target.empty()) GTEST_SKIP() << "shared Access files absent";
-        Fill(target);
-        const std::string import = home.File(std::string(t.name) + ".sqlite");
-        const auto expected = MakeImport(import);
-        home.Write("Batch.cfg", target + "*" + import + "*" + kTable + "#id\r\n");
         const int status = std::system(Command().c_str());
         EXPECT_EQ(testing::ExitCode(status), 0) << t.name << "\n" << Out();
         // 1,000 changed and 200 new records.
@@ -174,14 +176,10 @@ TEST_F(AccessTargetBatchTest, ReconcilesJet4AndAceTargetsOf20000Records) {
 TEST_F(AccessTargetBatchTest, KilledRunsLeaveSoundFilesAndARerunConverges) {
     if (data::testing::MdbExportProgram().empty()) GTEST_SKIP() << "mdbtools absent";
     for (const auto& t : kTargets) {
-        const std::string target = CopyOfReal(t.file, home);
+        const auto [target, expected] = Prepare(t);
         if (target.empty()) GTEST_SKIP() << "shared Access files absent";
-        Fill(target);
         std::string error;
         const auto original = Exported(target, error);
-        const std::string import = home.File(std::string(t.name) + ".sqlite");
-        const auto expected = MakeImport(import);
-        home.Write("Batch.cfg", target + "*" + import + "*" + kTable + "#id\r\n");
         const std::string command = Command();
         int journals = 0;
         for (const int delay : {700, 1300, 1900}) {

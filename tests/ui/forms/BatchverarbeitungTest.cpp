@@ -85,14 +85,7 @@ class BatchProcess {
     // no file of the process may grow beyond it (and the signal of such a
     // write is ignored, so that the write fails instead).
     Outcome Start(std::optional<rlim_t> fileSizeLimit = std::nullopt) const {
-        const std::string command = testing::CommandLine({
-            .home = home.Path().string(),
-            .odbcSysIni = home.File("sys"),
-            .odbcIni = home.File("odbc.ini"),
-            .arguments = "/batch",
-            .out = home.File("out.txt"),
-            .err = home.File("err.txt"),
-        });
+        const std::string command = testing::BatchCommandLine(home.Path().string());
         int status = -1;
         if (!fileSizeLimit) {
             status = std::system(command.c_str());
