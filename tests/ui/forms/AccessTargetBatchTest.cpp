@@ -1,10 +1,12 @@
 // "feldwerk /batch" reconciling Access targets, Jet 4 and ACE, from SQLite
 // imports: a real table filled to 20,000 records, an import with 5 % of them
 // changed and 1 % new, the target checked afterwards by the consistency
-// check and record by record through mdb-export; a run killed while it
-// writes, whose file recovers and whose rerun converges; and the targets a
-// run refuses before it starts, each with its number and cause.
+// check and record by record through mdb-export; runs killed while they
+// write, whose file recovers and whose rerun converges; a disk that fills at
+// the commit; and the targets a run refuses before it starts, each with its
+// number and cause.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,11 +21,15 @@
 #include <vector>
 
 #include "FeldwerkProcess.h"
+#include "FileBytes.h"
 #include "MdbExport.h"
 #include "TempFolder.h"
 #include "TestDatabase.h"
 #include "data/jet/AccessWriter.h"
+#include "data/jet/Catalog.h"
 #include "data/jet/ConsistencyCheck.h"
+#include "data/jet/PageFile.h"
+#include "data/jet/TableDef.h"
 
 namespace feldwerk::forms {
 namespace {
@@ -109,6 +115,21 @@ std::vector<std::string> Findings(const std::string& path) {
     std::vector<std::string> out;
     for (const auto& f : data::jet::CheckAccessFile(path)) out.push_back(f.Text());
     return out;
+}
+
+// Gives the first index page of the table a page type no page has; libmdb,
+// which reads no index, still reads the rows.
+void DamageAnIndexPage(const std::string& path) {
+    const auto file = data::jet::PageFile::Open(path);
+    std::uint32_t root = 0;
+    for (const auto& e : data::jet::ReadCatalog(file)) {
+        if (e.name == kTable) {
+            root = data::jet::ReadTableDef(file, e.TableDefPage()).realIndexes.front().rootPage;
+        }
+    }
+    std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(static_cast<std::streamoff>(root) * static_cast<std::streamoff>(file.PageSize()));
+    f.put('\x07');
 }
 
 struct Target {
@@ -235,6 +256,41 @@ TEST_F(AccessTargetBatchTest, KilledRunsLeaveSoundFilesAndARerunConverges) {
     }
 }
 
+// The disk fills while the run's commit writes its journal: the rule stops,
+// names the cause and counts only what was saved (nothing), and the file is
+// as it was, with no journal left to roll back.
+TEST_F(AccessTargetBatchTest, AFullDiskAtTheCommitLosesTheGroupAndNothingElse) {
+    const std::string target = CopyOfReal("V2003/indexTestV2003.mdb", home);
+    if (target.empty()) GTEST_SKIP() << "shared Access files absent";
+    const std::string before = testing::FileBytes(target);
+    const std::string import = home.File("import.sqlite");
+    testing::RunSql(import,
+                    "CREATE TABLE Table3 (id INTEGER, data VARCHAR(50));"
+                    "INSERT INTO Table3 VALUES (11, 'anders'), (99, 'neu');");
+    home.Write("Batch.cfg", target + "*" + import + "*" + kTable + "#id\r\n");
+    const std::string command = Command();
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // No file may grow past 16 KB, and such a write fails instead of
+        // ending the process: the journal cannot take the group's pages.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{16384, 16384};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const std::string out = Out();
+    EXPECT_EQ(testing::ExitCode(status), 1) << out;
+    EXPECT_NE(out.find("Fehler #  3026"), std::string::npos) << out;
+    EXPECT_NE(out.find("Gespeichert wurden 0 Sätze dieses Abgleichs"), std::string::npos) << out;
+    EXPECT_NE(out.find(Summary(0, false)), std::string::npos) << out;
+    EXPECT_FALSE(data::jet::AccessWriter::RecoverJournal(target));
+    EXPECT_EQ(testing::FileBytes(target), before);
+}
+
 // Targets no run may write: the run does not start, and its message names
 // the database, the number and the cause; the file stays as it was.
 TEST_F(AccessTargetBatchTest, TargetsThatCannotBeWrittenRefuseTheRunWithTheirCause) {
@@ -249,6 +305,7 @@ TEST_F(AccessTargetBatchTest, TargetsThatCannotBeWrittenRefuseTheRunWithTheirCau
         {"Jet 3", "V1997/indexTestV1997.mdb", "", "3027", "Jet 3"},
         {"Access's lock file", "V2003/indexTestV2003.mdb", "lock", "3218", "lock file"},
         {"no write permission", "V2007/indexTestV2007.accdb", "readonly", "3027", "read-only"},
+        {"an index page damaged", "V2003/indexTestV2003.mdb", "damage", "3343", "damaged"},
     };
     for (const auto& c : cases) {
         const std::string target = CopyOfReal(c.file, home);
@@ -256,14 +313,14 @@ TEST_F(AccessTargetBatchTest, TargetsThatCannotBeWrittenRefuseTheRunWithTheirCau
         const std::string arrange = c.arrange;
         const std::string lock = std::filesystem::path(target).replace_extension(".ldb").string();
         if (arrange == "lock") std::ofstream(lock) << "";
+        if (arrange == "damage") DamageAnIndexPage(target);
         if (arrange == "readonly") {
             std::filesystem::permissions(target, std::filesystem::perms::all,
                                          std::filesystem::perm_options::remove);
             std::filesystem::permissions(target, std::filesystem::perms::owner_read,
                                          std::filesystem::perm_options::add);
         }
-        std::ifstream before(target, std::ios::binary);
-        const std::string bytes(std::istreambuf_iterator<char>(before), {});
+        const std::string bytes = testing::FileBytes(target);
         const std::string import = home.File("import.sqlite");
         std::filesystem::remove(import);
         testing::RunSql(import,
@@ -280,8 +337,7 @@ TEST_F(AccessTargetBatchTest, TargetsThatCannotBeWrittenRefuseTheRunWithTheirCau
             << out;
         EXPECT_NE(out.find(c.says), std::string::npos) << c.name << "\n" << out;
         EXPECT_NE(out.find(Summary(0, false)), std::string::npos) << c.name << "\n" << out;
-        std::ifstream after(target, std::ios::binary);
-        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), bytes) << c.name;
+        EXPECT_EQ(testing::FileBytes(target), bytes) << c.name;
         std::filesystem::remove(lock);
         std::filesystem::permissions(target, std::filesystem::perms::owner_write,
                                      std::filesystem::perm_options::add);
