@@ -191,9 +191,10 @@ TEST_F(AccessTargetBatchTest, ReconcilesJet4AndAceTargetsOf20000Records) {
 }
 
 // The program is killed while it writes, three times at different moments
-// (at once when a commit's journal is seen): after each kill the next open
-// rolls a journal back, the file checks clean, and every record is either
-// as before the run or as the import has it. A last run finishes the work.
+// of a run (at once when a commit's journal is seen): after each kill the
+// next open rolls a journal back, the file checks clean, and every record is
+// either as before the run or as the import has it. A last run finishes the
+// work.
 TEST_F(AccessTargetBatchTest, KilledRunsLeaveSoundFilesAndARerunConverges) {
     if (data::testing::MdbExportProgram().empty()) GTEST_SKIP() << "mdbtools absent";
     for (const auto& t : kTargets) {
@@ -202,8 +203,19 @@ TEST_F(AccessTargetBatchTest, KilledRunsLeaveSoundFilesAndARerunConverges) {
         std::string error;
         const auto original = Exported(target, error);
         const std::string command = Command();
+        // The kills fall at a quarter, half and three quarters of a whole
+        // run's time, timed first on a copy (the build decides the speed).
+        const std::string kept = target + ".kept";
+        std::filesystem::copy_file(target, kept);
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_EQ(testing::ExitCode(std::system(command.c_str())), 0) << t.name << "\n" << Out();
+        const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(
+            std::chrono::steady_clock::now() - start);
+        std::filesystem::rename(kept, target);
         int journals = 0;
-        for (const int delay : {700, 1300, 1900}) {
+        int kills = 0;
+        for (const int quarter : {1, 2, 3}) {
+            const auto delay = whole * quarter / 4;
             const pid_t pid = fork();
             ASSERT_GE(pid, 0);
             if (pid == 0) {
@@ -212,7 +224,7 @@ TEST_F(AccessTargetBatchTest, KilledRunsLeaveSoundFilesAndARerunConverges) {
                 _exit(127);
             }
             const std::string journal = target + "-journal";
-            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(delay);
+            const auto until = std::chrono::steady_clock::now() + delay;
             int status = 0;
             bool ended = false;
             while (std::chrono::steady_clock::now() < until && !std::filesystem::exists(journal)) {
@@ -225,9 +237,10 @@ TEST_F(AccessTargetBatchTest, KilledRunsLeaveSoundFilesAndARerunConverges) {
             if (!ended) {
                 kill(pid, SIGKILL);
                 waitpid(pid, &status, 0);
+                ++kills;
             }
-            const std::string when =
-                std::string(t.name) + ", killed after " + std::to_string(delay) + " ms";
+            const std::string when = std::string(t.name) + ", killed after " +
+                                     std::to_string(delay.count() / 1000) + " ms";
             if (data::jet::AccessWriter::RecoverJournal(target)) ++journals;
             EXPECT_EQ(Findings(target), std::vector<std::string>{}) << when;
             const auto between = Exported(target, error);
@@ -243,6 +256,7 @@ TEST_F(AccessTargetBatchTest, KilledRunsLeaveSoundFilesAndARerunConverges) {
                 EXPECT_TRUE(between.count(id)) << when << ": id " << id << " lost";
             }
         }
+        EXPECT_GT(kills, 0) << t.name << ": every run ended before its kill";
         // Whether a kill fell into a commit, for the test's record.
         RecordProperty(std::string(t.name) + "_journals_rolled_back", journals);
 
