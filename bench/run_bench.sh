@@ -2,10 +2,11 @@
 # The run at scale: builds the program and the benchmarks optimised, makes the
 # Artikel pairs and, for each size N, times `feldwerk /batch` syncing the pair
 # without any index (ArtNr as the key) against `sqldiff --primarykey` and the
-# set-based SQLite sync on the indexed copy, the three in turn, prints medians,
+# the set-based SQLite sync on the indexed copy and sqldiff's output applied
+# by the sqlite3 shell in one transaction, the four in turn, prints medians,
 # peak memory and the medians of the run-by-run ratios, checks that the batch
-# result equals the set-based one, and gives the comparison window's figures
-# on the largest pair.
+# result and the applied diff equal the set-based one, and gives the
+# comparison window's figures on the largest pair.
 #   bench/run_bench.sh [N ...]        default: 100000 1000000
 # RUNS (default 3) sets the runs per figure; the median is printed.
 set -euo pipefail
@@ -53,25 +54,35 @@ for n in "${sizes[@]}"; do
         read -r s1 s2 < <(once "cp '$d/ziel_idx.sqlite' '$d/s.sqlite'" \
             "$bin/bench/artikel_bench" sync "$d/s.sqlite" "$d/import_idx.sqlite")
         read -r d1 d2 < <(once ":" sqldiff --primarykey "$d/ziel_pk.sqlite" "$d/import_pk.sqlite")
-        echo "$b1 $b2 $s1 $s2 $d1 $d2" | awk '{ print $0, $1 / $5, $1 / $3 }' >>"$work/runs"
+        # What a user syncing by hand runs: the diff piped into the shell, one transaction.
+        read -r a1 a2 < <(once "cp '$d/ziel_pk.sqlite' '$d/p.sqlite'" sh -c \
+            "sqldiff --primarykey '$d/ziel_pk.sqlite' '$d/import_pk.sqlite' |
+             { echo 'BEGIN;'; cat; echo 'COMMIT;'; } | sqlite3 -bail '$d/p.sqlite'")
+        echo "$b1 $b2 $s1 $s2 $d1 $d2 $a1 $a2" |
+            awk '{ print $0, $1 / $5, $1 / $3, $1 / $7 }' >>"$work/runs"
     done
     bt=$(column_median "$work/runs" 1); bm=$(column_median "$work/runs" 2)
     st=$(column_median "$work/runs" 3); sm=$(column_median "$work/runs" 4)
     dt=$(column_median "$work/runs" 5); dm=$(column_median "$work/runs" 6)
-    rd=$(column_median "$work/runs" 7); rs=$(column_median "$work/runs" 8)
+    at=$(column_median "$work/runs" 7); am=$(column_median "$work/runs" 8)
+    rd=$(column_median "$work/runs" 9); rs=$(column_median "$work/runs" 10)
+    ra=$(column_median "$work/runs" 11)
     batch_time[$n]=$bt
     printf '\nn = %s (median of %s runs, taken in turn)\n' "$n" "$runs"
     printf '  feldwerk /batch, no index     %8.2f s  %7d KiB peak\n' "$bt" "$bm"
     printf '  sqldiff --primarykey          %8.2f s  %7d KiB peak\n' "$dt" "$dm"
+    printf '  sqldiff + apply, one txn      %8.2f s  %7d KiB peak\n' "$at" "$am"
     printf '  set-based sync, unique index  %8.2f s  %7d KiB peak\n' "$st" "$sm"
-    printf '  ratio batch / sqldiff %.2f (target <= 1.5), batch / set-based %.2f (target <= 1), medians of the runs\n' "$rd" "$rs"
-    printf '  '; "$bin/bench/artikel_bench" check "$d/z.sqlite" "$d/s.sqlite" || true
+    printf '  ratios, medians of the runs: batch / sqldiff %.2f (target <= 1.2),\n' "$rd"
+    printf '    batch / (sqldiff + apply) %.2f (target <= 1), batch / set-based %.2f (target <= 0.8)\n' "$ra" "$rs"
+    printf '  batch:   '; "$bin/bench/artikel_bench" check "$d/z.sqlite" "$d/s.sqlite" || true
+    printf '  applied: '; "$bin/bench/artikel_bench" check "$d/p.sqlite" "$d/s.sqlite" || true
     last=$n
 done
 
 if [ -n "${batch_time[100000]:-}" ] && [ -n "${batch_time[1000000]:-}" ]; then
     awk -v a="${batch_time[100000]}" -v b="${batch_time[1000000]}" 'BEGIN {
-        printf "\ngrowth 1,000,000 / 100,000: %.1f (target <= 12)\n", b / a }'
+        printf "\ngrowth 1,000,000 / 100,000: %.1f (target <= 11)\n", b / a }'
 fi
 printf '\ncomparison window on n = %s, %s runs:\n' "$last" "$runs"
 for _ in $(seq "$runs"); do
