@@ -37,6 +37,7 @@ using feldwerk::testing::ErrorOf;
 using feldwerk::testing::TempFolder;
 using testing::Bytes;
 using testing::CopyOf;
+using testing::ExpectExportAgrees;
 using testing::FixtureColumn;
 using testing::FixtureIndex;
 using testing::ReadBytes;
@@ -119,26 +120,6 @@ std::vector<std::string> Findings(const std::string& path) {
     std::vector<std::string> out;
     for (const auto& f : CheckAccessFile(path)) out.push_back(f.Text());
     return out;
-}
-
-// mdb-export reads what our reader reads, row for row. (Debian's mdb-export
-// garbles some ACE 14 files; the writer tests use Jet 4 and ACE 12 files.)
-void ExpectExportAgrees(AccessWriter& w, const std::string& table, const std::string& when) {
-    if (!testing::HaveMdbExport()) return;
-    std::vector<std::uint8_t> types;
-    for (const auto* c : w.Columns(table)) types.push_back(c->type);
-    std::string error;
-    const auto theirs = testing::MdbExportRows(w.Path(), table, types, error);
-    ASSERT_TRUE(theirs.has_value()) << when << ": " << error;
-    std::vector<std::vector<std::string>> ours;
-    for (const auto id : w.Rows(table)) {
-        std::vector<std::string> row;
-        for (const auto& v : w.Read(table, id)) row.push_back(testing::ExportFormat(v));
-        ours.push_back(std::move(row));
-    }
-    ASSERT_EQ(theirs->size(), ours.size()) << when;
-    for (std::size_t r = 0; r < ours.size(); ++r)
-        EXPECT_EQ((*theirs)[r], ours[r]) << when << ", row " << r;
 }
 
 void ExpectSound(AccessWriter& w, const std::string& table, const std::string& when) {

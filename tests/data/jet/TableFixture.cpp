@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
+#include <map>
 #include <stdexcept>
 
 #include "data/jet/Catalog.h"
@@ -10,6 +12,9 @@
 #include "data/jet/PageAllocator.h"
 #include "data/jet/Pager.h"
 #include "data/jet/RowBuilder.h"
+#include "data/jet/SortOrderEncoder.h"
+#include "data/jet/TableWriter.h"
+#include "data/values/TextMatch.h"
 #include "data/values/Utf16.h"
 
 namespace feldwerk::data::jet::testing {
@@ -18,6 +23,8 @@ namespace {
 
 constexpr std::uint32_t kColumnTag = 1625;
 constexpr std::uint32_t kIndexTag = 1923;
+// When the fixtures' tables were made: 2024-06-11 09:00.
+constexpr double kCreated = 45454.375;
 
 struct Out {
     std::vector<std::uint8_t> b;
@@ -66,21 +73,13 @@ std::vector<std::uint8_t> MapOf(std::uint32_t page) {
     return row;
 }
 
-}  // namespace
-
-void RedefineTable(const std::string& path, const std::string& table,
-                   const std::vector<FixtureColumn>& columns,
-                   const std::vector<FixtureIndex>& indexes) {
-    Pager pager(File(FileSystem::Posix(), path, O_RDWR), 4096, 0);
-    const PageFile file = PageFile::Over(pager, path);
+// Lays out the definition of columns and indexes on page tdef as Access lays
+// out a new table's: a page of usage map rows, an empty leaf per index, the
+// definition itself. Text columns take the file's sort order.
+void WriteDefinition(Pager& pager, const PageFile& file, PageAllocator& allocator,
+                     std::uint32_t tdef, const std::vector<FixtureColumn>& columns,
+                     const std::vector<FixtureIndex>& indexes) {
     const Layout& layout = file.Format();
-    std::uint32_t tdef = 0;
-    for (const auto& e : ReadCatalog(file)) {
-        if (e.IsLocalTable() && e.name == table) tdef = e.TableDefPage();
-    }
-    if (tdef == 0) throw std::runtime_error("no table " + table);
-    PageAllocator allocator(pager, layout);
-
     // One page of map rows: the table's two, one per index, two per long value.
     const std::uint32_t mapPage = allocator.Allocate();
     DataPageEditor maps = DataPageEditor::Fresh(0, layout);
@@ -147,21 +146,27 @@ void RedefineTable(const std::string& path, const std::string& table,
         d.U8(static_cast<std::uint8_t>(c.type));
         d.U32(kColumnTag);
         d.U16(i);
-        d.U16(variable ? varAt : 0);
+        d.U16(varAt);  // fixed columns: the variable ones before them
         d.U16(i);
         if (c.type == ColumnType::Numeric) {
             d.U8(c.precision);
             d.U8(c.scale);
+            d.U16(0);
+        } else if (c.type == ColumnType::Text || c.type == ColumnType::Memo) {
+            d.U16(file.SortOrder());
+            d.U8(0);
+            d.U8(file.SortOrderVersion());
         } else {
-            d.U16(0x0409);  // the General sort order
+            d.U16(0x0409);
+            d.U16(0);
         }
-        d.U16(0);
         std::uint8_t flags = variable ? 0x02 : 0x03;
         if (c.autoNumber) flags |= c.type == ColumnType::Guid ? 0x40 : 0x04;
         d.U8(flags);
         d.U8(c.type == ColumnType::Text && c.compressed ? 0x01 : 0x00);
         d.U32(0);
-        d.U16(variable ? 0 : fixedAt);
+        // Yes/No values live in the null mask.
+        d.U16(variable || c.type == ColumnType::Boolean ? 0 : fixedAt);
         std::size_t length = 0;
         if (c.type == ColumnType::Text) length = 2u * c.length;
         if (c.type == ColumnType::Binary) length = c.length;
@@ -197,7 +202,13 @@ void RedefineTable(const std::string& path, const std::string& table,
         d.U8(0);
         d.U32(0);
     }
-    for (std::size_t i = 0; i < indexes.size(); ++i) {
+    // Access lists the logical indexes by name; their numbers and the real
+    // indexes keep the order they were made in.
+    std::vector<std::size_t> byName(indexes.size());
+    for (std::size_t i = 0; i < byName.size(); ++i) byName[i] = i;
+    std::sort(byName.begin(), byName.end(),
+              [&](std::size_t a, std::size_t b) { return indexes[a].name < indexes[b].name; });
+    for (const std::size_t i : byName) {
         d.U32(kColumnTag);
         d.U32(i);
         d.U32(i);
@@ -209,7 +220,7 @@ void RedefineTable(const std::string& path, const std::string& table,
         d.U8(indexes[i].primaryKey ? 1 : 0);
         d.U32(0);
     }
-    for (const auto& x : indexes) d.Name(x.name);
+    for (const std::size_t i : byName) d.Name(indexes[i].name);
     for (const auto& [column, rows] : longValueMaps) {
         d.U16(column);
         d.Ptr(rows.first);
@@ -227,7 +238,75 @@ void RedefineTable(const std::string& path, const std::string& table,
     auto page = pager.Modify(tdef);
     std::fill(page.begin(), page.end(), 0);
     std::copy(d.b.begin(), d.b.end(), page.begin());
+}
+
+}  // namespace
+
+void RedefineTable(const std::string& path, const std::string& table,
+                   const std::vector<FixtureColumn>& columns,
+                   const std::vector<FixtureIndex>& indexes) {
+    Pager pager(File(FileSystem::Posix(), path, O_RDWR), 4096, 0);
+    const PageFile file = PageFile::Over(pager, path);
+    std::uint32_t tdef = 0;
+    for (const auto& e : ReadCatalog(file)) {
+        if (e.IsLocalTable() && e.name == table) tdef = e.TableDefPage();
+    }
+    if (tdef == 0) throw std::runtime_error("no table " + table);
+    PageAllocator allocator(pager, file.Format());
+    WriteDefinition(pager, file, allocator, tdef, columns, indexes);
     pager.Commit();
+}
+
+std::uint32_t CreateTable(const std::string& path, const std::string& table,
+                          const std::vector<FixtureColumn>& columns,
+                          const std::vector<FixtureIndex>& indexes) {
+    Pager pager(File(FileSystem::Posix(), path, O_RDWR), 4096, 0);
+    const PageFile file = PageFile::Over(pager, path);
+    std::int32_t tables = 0;
+    for (const auto& e : ReadCatalog(file)) {
+        if (e.IsLocalTable() && FoldedEqual(e.name, table))
+            throw std::runtime_error("a table " + table + " exists");
+        if (e.type == 3 && e.name == "Tables") tables = e.id;
+    }
+    if (tables == 0) throw std::runtime_error("the catalogue has no Tables folder");
+    PageAllocator allocator(pager, file.Format());
+    pager.Begin();
+    const std::uint32_t tdef = allocator.Allocate();
+    WriteDefinition(pager, file, allocator, tdef, columns, indexes);
+
+    // The catalogue row, through the writer so that its indexes (the name
+    // among them, in the file's sort order) take it as Access would.
+    const SortOrderEncoder text = SortOrderEncoder::ForFile(file);
+    const KeyEncoder keys(file.Version(), &text);
+    IndexNodeCache nodes;
+    std::map<std::uint32_t, TableDef> others;
+    WriterContext context{
+        pager, file, allocator, nodes, keys, [&](std::uint32_t page) -> const TableDef& {
+            auto it = others.find(page);
+            if (it == others.end()) it = others.emplace(page, ReadTableDef(file, page)).first;
+            return it->second;
+        }};
+    TableWriter catalog(context, "MSysObjects", 2, false);
+    std::map<std::string, std::size_t> at;
+    for (std::size_t i = 0; i < catalog.Columns().size(); ++i) at[catalog.Columns()[i]->name] = i;
+    // The owner Access stamps on every object is the catalogue's own.
+    Value owner = Value::Null();
+    for (const RowPointer row : catalog.Rows()) {
+        const auto values = catalog.Read(row);
+        if (values[at.at("Name")] == Value::Text("MSysObjects")) owner = values[at.at("Owner")];
+    }
+    const Value when = Value::When(Date{kCreated});
+    catalog.Append({{at.at("Id"), Value::Int32(static_cast<std::int32_t>(tdef))},
+                    {at.at("ParentId"), Value::Int32(tables)},
+                    {at.at("Name"), Value::Text(table)},
+                    {at.at("Type"), Value::Int16(1)},
+                    {at.at("DateCreate"), when},
+                    {at.at("DateUpdate"), when},
+                    {at.at("Owner"), owner},
+                    {at.at("Flags"), Value::Int32(0)}});
+    pager.Release();
+    pager.Commit();
+    return tdef;
 }
 
 }  // namespace feldwerk::data::jet::testing

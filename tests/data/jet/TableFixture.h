@@ -41,4 +41,14 @@ void RedefineTable(const std::string& path, const std::string& table,
                    const std::vector<FixtureColumn>& columns,
                    const std::vector<FixtureIndex>& indexes);
 
+// Adds a table of columns and indexes to the Access file at path (a copy of
+// an empty one, or any Jet 4 or ACE file): its definition as RedefineTable
+// lays it out on a new page, and its row in the catalogue, whose indexes
+// take it. Returns the definition's page. Throws std::runtime_error when a
+// table of that name exists or the definition does not fit one page, and
+// what the writer throws for a catalogue it cannot extend.
+std::uint32_t CreateTable(const std::string& path, const std::string& table,
+                          const std::vector<FixtureColumn>& columns,
+                          const std::vector<FixtureIndex>& indexes);
+
 }  // namespace feldwerk::data::jet::testing

@@ -13,8 +13,12 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "AccessFiles.h"
+#include "ExportedRows.h"
 #include "TempFolder.h"
+#include "data/jet/AccessWriter.h"
 #include "data/jet/FileSystem.h"
 #include "data/jet/JetRc4.h"
 
@@ -97,5 +101,25 @@ class FaultyFileSystem : public FileSystem {
     int error_;
     std::size_t calls_ = 0;
 };
+
+// mdb-export reads what our reader reads, row for row. (Debian's mdb-export
+// garbles some ACE 14 files; the writer tests use Jet 4 and ACE 12 files.)
+inline void ExpectExportAgrees(AccessWriter& w, const std::string& table, const std::string& when) {
+    if (!HaveMdbExport()) return;
+    std::vector<std::uint8_t> types;
+    for (const auto* c : w.Columns(table)) types.push_back(c->type);
+    std::string error;
+    const auto theirs = MdbExportRows(w.Path(), table, types, error);
+    ASSERT_TRUE(theirs.has_value()) << when << ": " << error;
+    std::vector<std::vector<std::string>> ours;
+    for (const auto id : w.Rows(table)) {
+        std::vector<std::string> row;
+        for (const auto& v : w.Read(table, id)) row.push_back(ExportFormat(v));
+        ours.push_back(std::move(row));
+    }
+    ASSERT_EQ(theirs->size(), ours.size()) << when;
+    for (std::size_t r = 0; r < ours.size(); ++r)
+        EXPECT_EQ((*theirs)[r], ours[r]) << when << ", row " << r;
+}
 
 }  // namespace feldwerk::data::jet::testing
