@@ -15,7 +15,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <random>
 #include <thread>
@@ -25,6 +27,8 @@
 #include "data/jet/AccessWriter.h"
 #include "data/jet/ConsistencyCheck.h"
 #include "data/jet/Journal.h"
+#include "data/jet/PageFile.h"
+#include "data/jet/SortOrderEncoder.h"
 
 namespace feldwerk::data::jet {
 namespace {
@@ -90,12 +94,68 @@ void WriteGroup(AccessWriter& w) {
     w.Commit();
 }
 
-// The table's rows by their id.
-std::map<std::int64_t, std::vector<Value>> RowsOf(const std::string& path) {
+// A table of articles as users keep them: a unique text index on the
+// article number and a non-unique one on the description, both in the
+// file's sort order, their keys long enough that a group splits leaves.
+const std::vector<testing::FixtureColumn> kArtikelColumns = {
+    {"Nr", ColumnType::Int32, 0, true},
+    {"ArtNr", ColumnType::Text, 30},
+    {"Bezeichnung", ColumnType::Text, 120},
+    {"Preis", ColumnType::Money},
+};
+const std::vector<testing::FixtureIndex> kArtikelIndexes = {
+    {"PrimaryKey", {{"Nr", true}}, true},
+    {"ArtNr", {{"ArtNr", true}}, false, true},
+    {"Bezeichnung", {{"Bezeichnung", true}}},
+};
+constexpr const char* kArtikel = "Artikel";
+
+// Article n's values; numbers scattered so that entries land all over the
+// indexes.
+ColumnValues Artikel(int n) {
+    const int k = static_cast<int>((n * 7919u) % 100003u);
+    static const char* const kWords[] = {"Schraube", "Mutter", "Unterlegscheibe", "Dübel",
+                                         "Winkel",   "Öse",    "Straßenkappe",    "Kabel-Binder"};
+    return {{1, Value::Text("ART-" + std::to_string(100000 + k) + "-Ä" + std::to_string(n % 7))},
+            {2, Value::Text(std::string(kWords[k % 8]) + " " + std::to_string(k % 97) +
+                            " mm, verzinkt, für Außen- und Innenbereich")},
+            {3, Value::Money(Currency{k * 100})}};
+}
+
+// Updates that move entries of both text indexes, then appends that split
+// their leaves.
+void WriteArtikelGroup(AccessWriter& w) {
+    const auto rows = w.Rows(kArtikel);
+    for (int i = 0; i < 30; ++i) {
+        w.BeginRecord();
+        ColumnValues change = Artikel(5000 + i);
+        change.resize(i % 2 == 0 ? 2 : 1);
+        w.Update(kArtikel, rows[static_cast<std::size_t>(i * 9)], change);
+        w.ReleaseRecord();
+    }
+    for (int n = 1000; n < 1200; ++n) {
+        w.BeginRecord();
+        w.Append(kArtikel, Artikel(n));
+        w.ReleaseRecord();
+    }
+    w.Commit();
+}
+
+// Index pages of the file, to show that a group split some.
+std::size_t IndexPages(const Bytes& file) {
+    std::size_t n = 0;
+    for (std::size_t at = 0; at < file.size(); at += 4096)
+        n += file[at] == 0x03 || file[at] == 0x04;
+    return n;
+}
+
+// The table's rows by their id (the first column).
+std::map<std::int64_t, std::vector<Value>> RowsOf(const std::string& path,
+                                                  const std::string& table) {
     auto w = AccessWriter::Open(path);
     std::map<std::int64_t, std::vector<Value>> rows;
-    for (const auto id : w->Rows(kTable)) {
-        auto values = w->Read(kTable, id);
+    for (const auto id : w->Rows(table)) {
+        auto values = w->Read(table, id);
         rows.emplace(values[0].IntegerValue(), std::move(values));
     }
     return rows;
@@ -141,32 +201,51 @@ class StoppingFileSystem : public FileSystem {
     std::size_t n_ = 0;
 };
 
+// A file, a group of writes into its table and the rows before and after
+// that group.
 struct Scenario {
     TempFolder folder;
     std::string path;
+    std::string table;
+    std::function<void(AccessWriter&)> group;
+    WriterOptions options;  // text keys
+    std::unique_ptr<SortOrderEncoder> text;
     Bytes start;
     std::map<std::int64_t, std::vector<Value>> before, after;
     std::size_t calls = 0;
 
-    Scenario() {
-        path = CopyOf("real/V2003/indexCursorTestV2003.mdb", folder);
+    // The table "test" of a real file made the fixture table.
+    Scenario() : Scenario("real/V2003/indexCursorTestV2003.mdb", kTable, WriteGroup) {
         if (path.empty()) return;
         testing::RedefineTable(path, kTable, kColumns, kIndexes);
+        Fill([](AccessWriter& w) {
+            for (int n = 1; n <= 170; ++n) w.Append(kTable, Row(n));
+        });
+    }
+
+    // A copy of file (path "" when absent) whose table will be filled.
+    Scenario(const char* file, std::string name, std::function<void(AccessWriter&)> writes)
+        : path(CopyOf(file, folder)), table(std::move(name)), group(std::move(writes)) {}
+
+    // Fills the table with seed, then measures the group.
+    void Fill(const std::function<void(AccessWriter&)>& seed) {
+        text = std::make_unique<SortOrderEncoder>(SortOrderEncoder::ForFile(PageFile::Open(path)));
+        options.textKeys = text.get();
         {
-            auto w = AccessWriter::Open(path);
-            for (int n = 1; n <= 170; ++n) w->Append(kTable, Row(n));
+            auto w = AccessWriter::Open(path, options);
+            seed(*w);
         }
         start = ReadBytes(path);
-        before = RowsOf(path);
+        before = RowsOf(path, table);
         testing::FaultyFileSystem counting;
-        WriterOptions o;
+        WriterOptions o = options;
         o.fs = &counting;
         {
             auto w = AccessWriter::Open(path, o);
-            WriteGroup(*w);
+            group(*w);
         }
         calls = counting.Calls();
-        after = RowsOf(path);
+        after = RowsOf(path, table);
         WriteBytes(path, start);
     }
 
@@ -177,10 +256,26 @@ struct Scenario {
         }
         EXPECT_FALSE(std::filesystem::exists(Journal::PathFor(path))) << when;
         EXPECT_EQ(Findings(path), std::vector<std::string>{}) << when;
-        const auto now = RowsOf(path);
+        const auto now = RowsOf(path, table);
         EXPECT_TRUE(now == before || now == after) << when << ": " << now.size() << " rows, before "
                                                    << before.size() << ", after " << after.size();
         WriteBytes(path, start);
+    }
+
+    // A child writing the group, stopped dead at call at; returns its status.
+    int StopAt(std::size_t at) {
+        const pid_t child = fork();
+        if (child == 0) {
+            StoppingFileSystem stopping(at);
+            WriterOptions o = options;
+            o.fs = &stopping;
+            auto w = AccessWriter::Open(path, o);
+            group(*w);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return status;
     }
 };
 
@@ -209,18 +304,7 @@ TEST(AccessWriterCrashTest, StoppedAtEachCallOfTheCommit) {
     ASSERT_GT(s.calls, 20u);
     std::size_t stoppedBefore = 0, stoppedAfter = 0;
     for (const std::size_t at : StopPoints(s.calls)) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            StoppingFileSystem stopping(at);
-            WriterOptions o;
-            o.fs = &stopping;
-            auto w = AccessWriter::Open(s.path, o);
-            WriteGroup(*w);
-            _exit(0);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
+        const int status = s.StopAt(at);
         ASSERT_TRUE(WIFEXITED(status)) << "call " << at;
         EXPECT_EQ(WEXITSTATUS(status), at <= s.calls ? kStopped : 0) << "call " << at;
         const bool journal = std::filesystem::exists(Journal::PathFor(s.path));
@@ -234,6 +318,40 @@ TEST(AccessWriterCrashTest, StoppedAtEachCallOfTheCommit) {
               << stoppedAfter << " left a journal\n";
 }
 
+// The same with text indexes whose leaves split in the group, in a table
+// the fixture maker made in an empty file: at least 200 stop points.
+TEST(AccessWriterCrashTest, TextIndexSplitsStoppedAtEachCall) {
+    std::size_t stops = 0;
+    for (const char* empty : {"real/templates/empty2003.mdb", "real/templates/empty2007.accdb",
+                              "real/templates/empty2010.accdb", "real/templates/empty2019.accdb"}) {
+        Scenario s(empty, kArtikel, WriteArtikelGroup);
+        if (s.path.empty()) GTEST_SKIP() << "shared Access files absent";
+        testing::CreateTable(s.path, kArtikel, kArtikelColumns, kArtikelIndexes);
+        s.Fill([](AccessWriter& w) {
+            for (int n = 1; n <= 300; ++n) w.Append(kArtikel, Artikel(n));
+        });
+        ASSERT_NE(s.before, s.after) << empty;
+        const Bytes start = s.start;
+        s.StopAt(std::numeric_limits<std::size_t>::max());
+        EXPECT_GT(IndexPages(ReadBytes(s.path)), IndexPages(start) + 4) << empty << ": no splits";
+        WriteBytes(s.path, start);
+        std::vector<std::size_t> points;
+        const std::size_t step = std::max<std::size_t>(1, s.calls / 110);
+        for (std::size_t k = 1; k <= s.calls; k += k <= 20 || k + 20 >= s.calls ? 1 : step)
+            points.push_back(k);
+        for (const std::size_t at : points) {
+            const int status = s.StopAt(at);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kStopped)
+                << empty << ", call " << at << ": status " << status;
+            s.Verify(std::string(empty) + ", stopped at call " + std::to_string(at) + " of " +
+                     std::to_string(s.calls));
+        }
+        std::cout << empty << ": " << points.size() << " of " << s.calls << " calls stopped at\n";
+        stops += points.size();
+    }
+    EXPECT_GE(stops, 200u);
+}
+
 // The same calls failing in the writer's own process (an I/O error from
 // that call on): the commit reports it, and the file is as before or after.
 TEST(AccessWriterCrashTest, FailingFromEachCall) {
@@ -242,11 +360,11 @@ TEST(AccessWriterCrashTest, FailingFromEachCall) {
     for (const std::size_t at : StopPoints(s.calls)) {
         {
             testing::FaultyFileSystem failing(at);
-            WriterOptions o;
+            WriterOptions o = s.options;
             o.fs = &failing;
             auto w = AccessWriter::Open(s.path, o);
             try {
-                WriteGroup(*w);
+                s.group(*w);
             } catch (const DataError& e) {
                 EXPECT_TRUE(e.Number() == errc::kCannotOpen || e.Number() == errc::kDiskFull)
                     << e.Description();
@@ -289,7 +407,7 @@ TEST(AccessWriterCrashTest, KilledAtRandomMoments) {
         journals += std::filesystem::exists(Journal::PathFor(s.path));
         { auto w = AccessWriter::Open(s.path); }
         EXPECT_EQ(Findings(s.path), std::vector<std::string>{}) << "kill " << k;
-        const auto now = RowsOf(s.path);
+        const auto now = RowsOf(s.path, kTable);
         const std::size_t added = now.size() - s.before.size();
         EXPECT_EQ(added % kGroup, 0u) << "kill " << k << ": " << added << " rows added";
         for (const auto& [id, values] : s.before) EXPECT_EQ(now.at(id), values) << "kill " << k;
