@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -102,24 +103,45 @@ class FaultyFileSystem : public FileSystem {
     std::size_t calls_ = 0;
 };
 
-// mdb-export reads what our reader reads, row for row. (Debian's mdb-export
-// garbles some ACE 14 files; the writer tests use Jet 4 and ACE 12 files.)
-inline void ExpectExportAgrees(AccessWriter& w, const std::string& table, const std::string& when) {
-    if (!HaveMdbExport()) return;
+// How mdb-export's reading of table differs from ours: "" when it reads
+// what our reader reads, row for row (only the rows at the places of only,
+// when given, and as many rows), or when mdbtools is not installed.
+// (Debian's mdb-export garbles some ACE 14 files made by Access.)
+inline std::string ExportDisagreement(AccessWriter& w, const std::string& table,
+                                      const std::vector<RowPointer>* only = nullptr) {
+    if (!HaveMdbExport()) return "";
     std::vector<std::uint8_t> types;
     for (const auto* c : w.Columns(table)) types.push_back(c->type);
     std::string error;
     const auto theirs = MdbExportRows(w.Path(), table, types, error);
-    ASSERT_TRUE(theirs.has_value()) << when << ": " << error;
-    std::vector<std::vector<std::string>> ours;
+    if (!theirs) return "mdb-export fails: " + error;
+    std::size_t r = 0;
     for (const auto id : w.Rows(table)) {
+        if (r >= theirs->size()) return "mdb-export reads fewer rows than ours";
+        if (only != nullptr && std::find(only->begin(), only->end(), id) == only->end()) {
+            ++r;
+            continue;
+        }
         std::vector<std::string> row;
         for (const auto& v : w.Read(table, id)) row.push_back(ExportFormat(v));
-        ours.push_back(std::move(row));
+        const auto& other = (*theirs)[r];
+        if (other.size() != row.size()) return "row " + std::to_string(r) + ": other columns";
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            if (other[c] == row[c]) continue;
+            auto cut = [](const std::string& t) {
+                return t.size() > 60 ? "..." + t.substr(t.size() - 60) : t;
+            };
+            return "row " + std::to_string(r) + ", column " + std::to_string(c) + ": ours '" +
+                   cut(row[c]) + "', mdb-export's '" + cut(other[c]) + "'";
+        }
+        ++r;
     }
-    ASSERT_EQ(theirs->size(), ours.size()) << when;
-    for (std::size_t r = 0; r < ours.size(); ++r)
-        EXPECT_EQ((*theirs)[r], ours[r]) << when << ", row " << r;
+    if (r != theirs->size()) return "mdb-export reads more rows than ours";
+    return "";
+}
+
+inline void ExpectExportAgrees(AccessWriter& w, const std::string& table, const std::string& when) {
+    EXPECT_EQ(ExportDisagreement(w, table), "") << when;
 }
 
 }  // namespace feldwerk::data::jet::testing
