@@ -4,6 +4,7 @@
 #include <limits>
 #include <random>
 
+#include "data/jet/ComplexColumns.h"
 #include "data/jet/DataPage.h"
 #include "data/jet/DataPageEditor.h"
 #include "data/jet/LongValueWriter.h"
@@ -92,11 +93,25 @@ TableWriter::TableWriter(WriterContext& context, std::string name, std::uint32_t
     if (system || name_.rfind("MSys", 0) == 0 || def_.tableType == 0x53) {
         refuse("it is one of Access's own tables");
     }
+    // Complex columns first, all of them named with what they hold.
+    std::string complex;
+    std::size_t complexCount = 0;
+    std::map<std::uint32_t, ComplexKind> kinds;
+    for (const auto& c : def_.columns) {
+        if (!c.IsComplex()) continue;
+        if (complexCount++ == 0) kinds = ReadComplexKinds(context.file);
+        const auto kind = kinds.find(c.complexId);
+        complex += std::string(complex.empty() ? "" : ", ") + Quoted(c.name) + " (" +
+                   ComplexKindText(kind == kinds.end() ? ComplexKind::Unknown : kind->second) + ")";
+    }
+    if (complexCount > 0) {
+        refuse(std::string(complexCount == 1 ? "the column " : "the columns ") + complex +
+               (complexCount == 1 ? " is a complex column" : " are complex columns") +
+               ", which the writer does not write; the table stays read-only");
+    }
     for (const auto& c : def_.columns) {
         if (c.IsComplex()) {
-            refuse("the column " + Quoted(c.name) +
-                   " is a complex column (attachments, multiple values), which the writer "
-                   "does not write");
+            continue;
         } else if (c.IsCalculated()) {
             refuse("the column " + Quoted(c.name) +
                    " is calculated; the writer does not evaluate its expression");

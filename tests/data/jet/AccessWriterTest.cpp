@@ -636,8 +636,12 @@ TEST(AccessWriterTest, ReadOnlyFilesAndTables) {
          "may not be written"},
         {"Jet3", "real/V1997/indexTestV1997.mdb", "Table1", nullptr, "Jet 3"},
         {"TextIndex", "real/V2003/testV2003.mdb", "Table1", nullptr, "text indexes"},
-        {"ComplexColumn", "real/V2007/complexDataTestV2007.accdb", "Table1", nullptr,
-         "complex column"},
+        {"ComplexColumns", "real/V2007/complexDataTestV2007.accdb", "Table1", nullptr,
+         "(a memo's version history), 'multi-value-data' (multiple values), 'attach-data' "
+         "(attachments) are complex columns, which the writer does not write; the table stays "
+         "read-only"},
+        {"ComplexColumnsAce14", "real/V2010/complexDataTestV2010.accdb", "Table1", nullptr,
+         "(attachments)"},
         {"CalculatedColumn", "real/V2010/calcFieldTestV2010.accdb", "Table1", nullptr,
          "calculated"},
         {"BinaryIndex", "real/V2010/binIdxTestV2010.accdb", "Test", nullptr, "binary"},
