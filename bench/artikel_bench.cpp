@@ -21,7 +21,11 @@
 #include <string>
 #include <vector>
 
+#include "ArtikelRecords.h"
+
 namespace {
+
+using namespace feldwerk::bench;
 
 struct DbClose {
     void operator()(sqlite3* db) const { sqlite3_close(db); }
@@ -55,52 +59,6 @@ Stmt Prepare(sqlite3* db, const std::string& sql) {
         throw std::runtime_error(std::string(sqlite3_errmsg(db)) + " in: " + sql);
     }
     return Stmt(raw);
-}
-
-struct Artikel {
-    long id;
-    std::string artNr, bezeichnung;
-    long cents;  // Preis in hundredths
-    long menge;
-    bool aktiv;
-    std::string geaendert, notiz;  // an empty notiz stands for Null
-};
-
-// Digits only after a fixed prefix: no two values differ in letter case alone.
-std::string ArtNr(long i) {
-    return "ART-" + std::to_string(10000000 + i * 7919 % 90000000);
-}
-
-Artikel Record(long i) {
-    char date[32];
-    std::snprintf(date, sizeof date, "20%02ld-%02ld-%02ld %02ld:%02ld:00", 10 + i % 14, 1 + i % 12,
-                  1 + i % 28, i % 24, i % 60);
-    return {i,
-            ArtNr(i),
-            "Artikel " + std::to_string(i) + " Standardausfuehrung",
-            (i * 37) % 100000,
-            i % 1000,
-            i % 3 != 0,
-            date,
-            i % 10 == 0 ? "Notiz zu " + std::to_string(i) : ""};
-}
-
-// Two fields per changed record, the pair rotating so that every type is met.
-void Change(Artikel& a) {
-    switch (a.id % 3) {
-        case 0:
-            a.cents += 199;
-            a.menge += 7;
-            break;
-        case 1:
-            a.bezeichnung += " neu";
-            a.geaendert = "2025-01-15 08:00:00";
-            break;
-        default:
-            a.aktiv = !a.aktiv;
-            a.notiz = "geaendert " + std::to_string(a.id);
-            break;
-    }
 }
 
 const char* kColumns =
@@ -143,20 +101,10 @@ void Write(const std::filesystem::path& file, const std::vector<Artikel>& rows, 
 
 int Generate(const std::filesystem::path& dir, long n) {
     std::filesystem::create_directories(dir);
-    std::vector<Artikel> ziel;
-    ziel.reserve(static_cast<std::size_t>(n));
-    for (long i = 0; i < n; ++i) ziel.push_back(Record(i));
-
-    std::mt19937_64 random(20240517);
-    std::vector<Artikel> import = ziel;
-    std::vector<std::size_t> order(import.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::shuffle(order.begin(), order.end(), random);
-    const std::size_t changed = import.size() / 20;
-    for (std::size_t k = 0; k < changed; ++k) Change(import[order[k]]);
-    for (long i = n; i < n + n / 100; ++i) import.push_back(Record(i));
-    std::shuffle(import.begin(), import.end(), random);
-
+    const ArtikelPair pair = MakeArtikelPair(n);
+    const std::vector<Artikel>& ziel = pair.ziel;
+    const std::vector<Artikel>& import = pair.import;
+    const std::size_t changed = pair.changed;
     const struct {
         const char* suffix;
         Variant variant;

@@ -223,7 +223,7 @@ Bytes Damaged(const Bytes& bytes, std::uint64_t seed, std::string& what) {
     Bytes b = bytes;
     const int damages = random() % 4 == 0 ? 2 : 1;
     what.clear();
-    for (int d = 0; d < damages && b.size() > kPage; ++d) {
+    for (int d = 0; d < damages && b.size() >= 2 * kPage; ++d) {
         const std::size_t pages = b.size() / kPage;
         // Page 0 (the header) rarely: most damage lies among the tables.
         const std::size_t page = random() % 16 == 0 ? 0 : 1 + random() % (pages - 1);

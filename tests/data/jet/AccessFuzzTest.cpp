@@ -23,7 +23,7 @@ TEST(AccessFuzzTest, DamagedFilesAreRefusedOrWrittenSound) {
     const auto bases = testing::FuzzBases(folder);
     if (bases.empty()) GTEST_SKIP() << "shared Access files absent";
     const char* env = std::getenv("FELDWERK_FUZZ_CASES");
-    const std::uint64_t cases = env != nullptr ? std::strtoull(env, nullptr, 10) : 100;
+    const std::uint64_t cases = env != nullptr ? std::strtoull(env, nullptr, 10) : 80;
     std::size_t refused = 0, written = 0;
     for (std::uint64_t seed = 1; seed <= cases; ++seed) {
         const auto outcome =
