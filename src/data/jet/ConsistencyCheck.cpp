@@ -71,7 +71,7 @@ class Checker {
         Claim(0, "the header");
         try {
             free_ = ReadUsageMap(file_, kGlobalMap);
-            ClaimMapRow(kGlobalMap);
+            ClaimMapRow(kGlobalMap, "the map of free pages");
             ClaimMapPages(*free_, "the map of free pages");
         } catch (const FormatError& e) {
             Add("", e.Page(), "the database's free page map is unreadable: " + e.Fault());
@@ -127,7 +127,7 @@ class Checker {
         if (at.page == 0) return std::nullopt;
         try {
             UsageMap map = ReadUsageMap(file_, at);
-            ClaimMapRow(at);
+            ClaimMapRow(at, what + " of '" + table + "'", table);
             return map;
         } catch (const FormatError& e) {
             Add(table, e.Page(), what + " unreadable: " + e.Fault());
@@ -157,7 +157,7 @@ class Checker {
         } catch (const FormatError& e) {
             Add(name, e.Page(), "usage map of the table unreadable: " + e.Fault());
         }
-        ClaimMapRow(def.ownedPages);
+        ClaimMapRow(def.ownedPages, "the usage map of '" + name + "'", name);
         // The pages with room are pages the table owns.
         if (const auto withRoom =
                 ReadMap(name, def.freeSpacePages, "free-space map of the table")) {
@@ -253,9 +253,17 @@ class Checker {
 
     bool IsFree(std::uint32_t page) const { return free_ && free_->Contains(page); }
 
-    // The page holding a usage map's row is in use as well.
-    void ClaimMapRow(RowPointer at) {
-        if (at.page != 0) mapRowPages_.insert(at.page);
+    // The page holding a usage map's row is in use as well, and the row
+    // belongs to one structure (two tables naming one map would each take
+    // the other's pages).
+    void ClaimMapRow(RowPointer at, const std::string& user, const std::string& table = "") {
+        if (at.page == 0) return;
+        mapRowPages_.insert(at.page);
+        const auto [it, fresh] = mapRowUsers_.emplace(at, user);
+        if (!fresh && it->second != user) {
+            Add(table, at.page,
+                "usage map row " + at.Text() + " used by " + it->second + " and by " + user);
+        }
     }
 
     // No page the check walked may be free in the database's map. (The
@@ -494,6 +502,7 @@ class Checker {
     std::map<std::string, std::uint32_t> userIds_;
     std::map<std::uint32_t, std::vector<std::uint32_t>> dataPagesByOwner_;
     std::set<std::uint32_t> mapRowPages_;
+    std::map<RowPointer, std::string> mapRowUsers_;
     std::optional<UsageMap> free_;
     std::vector<std::int64_t> autoNumbers_;
 };

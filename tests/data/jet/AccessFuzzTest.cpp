@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <vector>
 
 #include "TempFolder.h"
 
@@ -18,14 +19,23 @@ namespace {
 using feldwerk::testing::TempFolder;
 using testing::FuzzResult;
 
+// 300203: a table's definition overwritten by another's (both empty), so
+// that two tables named one usage map; the check missed it and a write
+// gave one table's page to the other.
+constexpr std::uint64_t kFound[] = {300203};
+
 TEST(AccessFuzzTest, DamagedFilesAreRefusedOrWrittenSound) {
     TempFolder folder;
     const auto bases = testing::FuzzBases(folder);
     if (bases.empty()) GTEST_SKIP() << "shared Access files absent";
     const char* env = std::getenv("FELDWERK_FUZZ_CASES");
     const std::uint64_t cases = env != nullptr ? std::strtoull(env, nullptr, 10) : 80;
+    // The sample, then the seeds of faults the driver found.
+    std::vector<std::uint64_t> seeds;
+    for (std::uint64_t seed = 1; seed <= cases; ++seed) seeds.push_back(seed);
+    for (const std::uint64_t seed : kFound) seeds.push_back(seed);
     std::size_t refused = 0, written = 0;
-    for (std::uint64_t seed = 1; seed <= cases; ++seed) {
+    for (const std::uint64_t seed : seeds) {
         const auto outcome =
             testing::RunFuzzCase(bases[seed % bases.size()], seed, folder.Path().string());
         EXPECT_NE(outcome.result, FuzzResult::Fault) << outcome.message;
@@ -34,7 +44,7 @@ TEST(AccessFuzzTest, DamagedFilesAreRefusedOrWrittenSound) {
     }
     EXPECT_GT(refused, 0u);
     EXPECT_GT(written, 0u);
-    std::cout << cases << " cases: " << refused << " refused, " << written << " written\n";
+    std::cout << seeds.size() << " cases: " << refused << " refused, " << written << " written\n";
 }
 
 }  // namespace

@@ -194,6 +194,17 @@ const DamageCase kDamage[] = {
          const std::uint32_t bit = t.leafPage - map.firstPage;
          b[row + 5 + bit / 8] |= static_cast<std::uint8_t>(1u << (bit % 8));
      }},
+    // Two tables sharing a definition's maps: each would take the other's pages.
+    {"DefinitionCopiedOverAnother", "real/V2007/testV2007.accdb", "usage map row",
+     [](Bytes& b, const PageFile& f, const Target&) {
+         std::uint32_t from = 0, to = 0;
+         for (const auto& e : ReadCatalog(f)) {
+             if (e.name == "MSysComplexType_GUID") from = e.TableDefPage();
+             if (e.name == "Table2") to = e.TableDefPage();
+         }
+         ASSERT_TRUE(from != 0 && to != 0);
+         std::copy_n(b.begin() + from * f.PageSize(), f.PageSize(), b.begin() + to * f.PageSize());
+     }},
 };
 
 class DamagedFileTest : public ::testing::TestWithParam<DamageCase> {};

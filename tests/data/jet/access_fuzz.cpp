@@ -3,17 +3,30 @@
 // time is up; prints each fault with its seed and the counts.
 //
 //   access_fuzz [SEED [SECONDS]]      (defaults: 1, 60)
+//   access_fuzz damage SEED OUT       writes seed's damaged file to OUT
 //
 // Exits 1 when a case found a fault, 2 when the shared files are absent.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "AccessFuzz.h"
 #include "TempFolder.h"
+#include "WriterSupport.h"
 
 int main(int argc, char** argv) {
     using namespace feldwerk::data::jet::testing;
+    if (argc == 4 && std::string(argv[1]) == "damage") {
+        const feldwerk::testing::TempFolder folder;
+        const auto bases = FuzzBases(folder);
+        if (bases.empty()) return 2;
+        const std::uint64_t seed = std::strtoull(argv[2], nullptr, 10);
+        std::string what;
+        WriteBytes(argv[3], Damaged(bases[seed % bases.size()].bytes, seed, what));
+        std::printf("%s, %s\n", bases[seed % bases.size()].name.c_str(), what.c_str());
+        return 0;
+    }
     const std::uint64_t first = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1;
     const long seconds = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 60;
     const feldwerk::testing::TempFolder folder;
