@@ -1,8 +1,9 @@
 // The Artikel pair's target as an Access table, made by the tests' fixture
 // maker in a copy of an empty Jet 4 or ACE file, with a unique text index on
 // ArtNr and a non-unique one on Bezeichnung:
-//   access_artikel_bench make EMPTY OUT N   the table filled with the N
-//                                           target records through the writer
+//   access_artikel_bench make EMPTY OUT N [plain]   the table filled with
+//                                           the N target records through the
+//                                           writer (plain: without indexes)
 //   access_artikel_bench sync OUT N         the writer alone syncing OUT from
 //                                           the pair's import (5% changed in
 //                                           place, 1% appended), then the check
@@ -75,7 +76,7 @@ std::unique_ptr<AccessWriter> OpenWriter(const std::string& path,
     return w;
 }
 
-int Make(const std::string& empty, const std::string& out, long n) {
+int Make(const std::string& empty, const std::string& out, long n, bool plain) {
     std::filesystem::copy_file(empty, out, std::filesystem::copy_options::overwrite_existing);
     std::filesystem::permissions(out, std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add);
@@ -161,6 +162,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "access_artikel_bench: %s\n", e.what());
         return 1;
     }
-    std::fprintf(stderr, "usage: access_artikel_bench make EMPTY OUT N | sync OUT N\n");
+    std::fprintf(stderr, "usage: access_artikel_bench make EMPTY OUT N [plain] | sync OUT N\n");
     return 2;
 }
