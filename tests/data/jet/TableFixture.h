@@ -1,9 +1,10 @@
-// Test support: gives a table of a copy of a real Access file a definition
-// of chosen columns and indexes (its rows dropped), laid out as the files
-// made by Access lay out theirs: the definition page, a page of usage map
-// rows, an empty leaf page per index. The catalogue keeps the table's name
-// and the column properties Access stored for it, so that a column named as
-// a Required one stays required. Not part of the program, which never
+// Test support: makes tables of chosen columns and indexes in Access files,
+// laid out as the files made by Access lay out theirs (the definition page,
+// a page of usage map rows, an empty leaf page per index; text columns in
+// the file's sort order): a new table with its catalogue row in a copy of
+// an empty file, or a table of a real file redefined (its rows dropped, its
+// catalogue row and column properties kept, so that a column named as a
+// Required one stays required). Not part of the program, which never
 // changes a schema; every fixture it makes must pass the consistency check.
 #pragma once
 
