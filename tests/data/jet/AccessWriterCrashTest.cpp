@@ -279,6 +279,29 @@ struct Scenario {
     }
 };
 
+// The empty files made by Access that the text index cases fill: Jet 4,
+// ACE 12, and ACE 14 and 17 with the newer General sort order.
+constexpr const char* kEmptyFiles[] = {
+    "real/templates/empty2003.mdb", "real/templates/empty2007.accdb",
+    "real/templates/empty2010.accdb", "real/templates/empty2019.accdb"};
+
+// The Artikel table made in a copy of empty and filled with 300 articles,
+// whose group splits leaves of both text indexes; nullptr when the shared
+// files are absent.
+std::unique_ptr<Scenario> ArtikelScenario(const char* empty) {
+    auto s = std::make_unique<Scenario>(empty, kArtikel, WriteArtikelGroup);
+    if (s->path.empty()) return nullptr;
+    testing::CreateTable(s->path, kArtikel, kArtikelColumns, kArtikelIndexes);
+    s->Fill([](AccessWriter& w) {
+        for (int n = 1; n <= 300; ++n) w.Append(kArtikel, Artikel(n));
+    });
+    EXPECT_NE(s->before, s->after) << empty;
+    s->StopAt(std::numeric_limits<std::size_t>::max());
+    EXPECT_GT(IndexPages(ReadBytes(s->path)), IndexPages(s->start) + 4) << empty << ": no splits";
+    WriteBytes(s->path, s->start);
+    return s;
+}
+
 std::vector<std::size_t> StopPoints(std::size_t calls) {
     const char* all = std::getenv("FELDWERK_CRASH_POINTS");
     std::vector<std::size_t> points;
@@ -322,42 +345,31 @@ TEST(AccessWriterCrashTest, StoppedAtEachCallOfTheCommit) {
 // the fixture maker made in an empty file: at least 200 stop points.
 TEST(AccessWriterCrashTest, TextIndexSplitsStoppedAtEachCall) {
     std::size_t stops = 0;
-    for (const char* empty : {"real/templates/empty2003.mdb", "real/templates/empty2007.accdb",
-                              "real/templates/empty2010.accdb", "real/templates/empty2019.accdb"}) {
-        Scenario s(empty, kArtikel, WriteArtikelGroup);
-        if (s.path.empty()) GTEST_SKIP() << "shared Access files absent";
-        testing::CreateTable(s.path, kArtikel, kArtikelColumns, kArtikelIndexes);
-        s.Fill([](AccessWriter& w) {
-            for (int n = 1; n <= 300; ++n) w.Append(kArtikel, Artikel(n));
-        });
-        ASSERT_NE(s.before, s.after) << empty;
-        const Bytes start = s.start;
-        s.StopAt(std::numeric_limits<std::size_t>::max());
-        EXPECT_GT(IndexPages(ReadBytes(s.path)), IndexPages(start) + 4) << empty << ": no splits";
-        WriteBytes(s.path, start);
+    for (const char* empty : kEmptyFiles) {
+        const auto s = ArtikelScenario(empty);
+        if (!s) GTEST_SKIP() << "shared Access files absent";
         std::vector<std::size_t> points;
-        const std::size_t step = std::max<std::size_t>(1, s.calls / 110);
-        for (std::size_t k = 1; k <= s.calls; k += k <= 20 || k + 20 >= s.calls ? 1 : step)
+        const std::size_t step = std::max<std::size_t>(1, s->calls / 110);
+        for (std::size_t k = 1; k <= s->calls; k += k <= 20 || k + 20 >= s->calls ? 1 : step)
             points.push_back(k);
         for (const std::size_t at : points) {
-            const int status = s.StopAt(at);
+            const int status = s->StopAt(at);
             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kStopped)
                 << empty << ", call " << at << ": status " << status;
-            s.Verify(std::string(empty) + ", stopped at call " + std::to_string(at) + " of " +
-                     std::to_string(s.calls));
+            s->Verify(std::string(empty) + ", stopped at call " + std::to_string(at) + " of " +
+                      std::to_string(s->calls));
         }
-        std::cout << empty << ": " << points.size() << " of " << s.calls << " calls stopped at\n";
+        std::cout << empty << ": " << points.size() << " of " << s->calls << " calls stopped at\n";
         stops += points.size();
     }
     EXPECT_GE(stops, 200u);
 }
 
-// The same calls failing in the writer's own process (an I/O error from
+// The group's calls failing in the writer's own process (an I/O error from
 // that call on): the commit reports it, and the file is as before or after.
-TEST(AccessWriterCrashTest, FailingFromEachCall) {
-    Scenario s;
-    if (s.path.empty()) GTEST_SKIP() << "shared Access files absent";
-    for (const std::size_t at : StopPoints(s.calls)) {
+void FailFromEachCall(Scenario& s, const std::vector<std::size_t>& points,
+                      const std::string& name) {
+    for (const std::size_t at : points) {
         {
             testing::FaultyFileSystem failing(at);
             WriterOptions o = s.options;
@@ -367,10 +379,21 @@ TEST(AccessWriterCrashTest, FailingFromEachCall) {
                 s.group(*w);
             } catch (const DataError& e) {
                 EXPECT_TRUE(e.Number() == errc::kCannotOpen || e.Number() == errc::kDiskFull)
-                    << e.Description();
+                    << name << ": " << e.Description();
             }
         }
-        s.Verify("failing from call " + std::to_string(at));
+        s.Verify(name + ", failing from call " + std::to_string(at));
+    }
+}
+
+TEST(AccessWriterCrashTest, FailingFromEachCall) {
+    Scenario s;
+    if (s.path.empty()) GTEST_SKIP() << "shared Access files absent";
+    FailFromEachCall(s, StopPoints(s.calls), "number indexes");
+    for (const char* empty : kEmptyFiles) {
+        const auto t = ArtikelScenario(empty);
+        if (!t) GTEST_SKIP() << "shared Access files absent";
+        FailFromEachCall(*t, StopPoints(t->calls), empty);
     }
 }
 
