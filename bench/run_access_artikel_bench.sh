@@ -9,8 +9,8 @@
 # file, and gives the writer's own fill and sync figures.
 #   bench/run_access_artikel_bench.sh [N ...]        default: 100000 1000000
 # RUNS (default 3) sets the runs per figure (the median is printed), JOBS the
-# parallel build jobs. Needs the
-# shared Access files (../shared/data/access/real/templates).
+# parallel build jobs. Needs the shared Access files
+# (../shared/data/access/real/templates).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash bench/install-bench-deps.sh >/dev/null
@@ -18,7 +18,7 @@ sizes=("$@")
 [ ${#sizes[@]} -eq 0 ] && sizes=(100000 1000000)
 runs=${RUNS:-3}
 templates=$PWD/../shared/data/access/real/templates
-[ -d "$templates" ] || { echo "run_access_bench: $templates is missing" >&2; exit 2; }
+[ -d "$templates" ] || { echo "run_access_artikel_bench: $templates is missing" >&2; exit 2; }
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DFELDWERK_TESTS=OFF >/dev/null
 cmake --build build-bench -j"${JOBS:-$(nproc)}" \
     --target feldwerk artikel_bench access_artikel_bench jet_check >/dev/null
