@@ -90,7 +90,9 @@ int Make(const std::string& empty, const std::string& out, long n, bool plain) {
          {"Aktiv", ColumnType::Boolean},
          {"Geaendert", ColumnType::DateTime},
          {"Notiz", ColumnType::Memo}},
-        {{"ArtNr", {{"ArtNr", true}}, false, true}, {"Bezeichnung", {{"Bezeichnung", true}}}});
+        plain ? std::vector<testing::FixtureIndex>{}
+              : std::vector<testing::FixtureIndex>{{"ArtNr", {{"ArtNr", true}}, false, true},
+                                                   {"Bezeichnung", {{"Bezeichnung", true}}}});
     std::unique_ptr<SortOrderEncoder> text;
     auto w = OpenWriter(out, text);
     const auto start = std::chrono::steady_clock::now();
@@ -155,8 +157,8 @@ int Sync(const std::string& path, long n) {
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     try {
-        if (args.size() == 4 && args[0] == "make")
-            return Make(args[1], args[2], std::stol(args[3]));
+        if ((args.size() == 4 || (args.size() == 5 && args[4] == "plain")) && args[0] == "make")
+            return Make(args[1], args[2], std::stol(args[3]), args.size() == 5);
         if (args.size() == 3 && args[0] == "sync") return Sync(args[1], std::stol(args[2]));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "access_artikel_bench: %s\n", e.what());
