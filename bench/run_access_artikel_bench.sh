@@ -9,15 +9,15 @@
 # file, and gives the writer's own fill and sync figures.
 #   bench/run_access_artikel_bench.sh [N ...]        default: 100000 1000000
 # RUNS (default 3) sets the runs per figure (the median is printed), JOBS the
-# parallel build jobs. Needs the shared Access files
-# (../shared/data/access/real/templates).
+# parallel build jobs, SHARED_DATA the shared data folder (default
+# ../shared/data), whose empty Access files the targets are made in.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash bench/install-bench-deps.sh >/dev/null
 sizes=("$@")
 [ ${#sizes[@]} -eq 0 ] && sizes=(100000 1000000)
 runs=${RUNS:-3}
-templates=$PWD/../shared/data/access/real/templates
+templates=${SHARED_DATA:-$PWD/../shared/data}/access/real/templates
 [ -d "$templates" ] || { echo "run_access_artikel_bench: $templates is missing" >&2; exit 2; }
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DFELDWERK_TESTS=OFF >/dev/null
 cmake --build build-bench -j"${JOBS:-$(nproc)}" \

@@ -139,6 +139,7 @@ std::string Case(const FuzzBase& base, std::uint64_t seed, const std::string& fo
     std::mt19937_64 random(seed ^ 0x9e3779b97f4a7c15ull);
     // The rows written, by table: mdb-export must read those as we do (the
     // rest may hold damaged values that the two readers show apart).
+    // Written tables mdb-export could not read before are left out.
     std::vector<std::pair<std::string, std::vector<RowPointer>>> written;
     try {
         std::optional<SortOrderEncoder> text;
@@ -158,6 +159,11 @@ std::string Case(const FuzzBase& base, std::uint64_t seed, const std::string& fo
         }
         for (const std::string& table : w->Tables()) {
             if (w->Writable(table)) continue;
+            // mdb-export reads the written table as we do only where it read
+            // the damaged one (libmdb gives up on some damage our reader
+            // passes by, such as a catalogue column's name).
+            std::string error;
+            const bool exported = !HaveMdbExport() || data::testing::MdbExport(path, table, error);
             try {
                 const auto rows = w->Rows(table);
                 const auto columns = w->Columns(table);
@@ -171,7 +177,7 @@ std::string Case(const FuzzBase& base, std::uint64_t seed, const std::string& fo
                 w->BeginRecord();
                 places.push_back(w->Append(table, ValuesFor(columns, random())).location);
                 w->ReleaseRecord();
-                written.emplace_back(table, std::move(places));
+                if (exported) written.emplace_back(table, std::move(places));
             } catch (const DataError&) {
                 w->RollbackRecord();
             }

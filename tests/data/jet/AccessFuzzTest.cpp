@@ -21,8 +21,9 @@ using testing::FuzzResult;
 
 // 300203: a table's definition overwritten by another's (both empty), so
 // that two tables named one usage map; the check missed it and a write
-// gave one table's page to the other.
-constexpr std::uint64_t kFound[] = {300203};
+// gave one table's page to the other. 501252: a catalogue column's name
+// damaged, which libmdb gives up on and our reader passes by.
+constexpr std::uint64_t kFound[] = {300203, 501252};
 
 TEST(AccessFuzzTest, DamagedFilesAreRefusedOrWrittenSound) {
     TempFolder folder;
