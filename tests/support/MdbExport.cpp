@@ -25,8 +25,8 @@ std::string MdbExportProgram() {
 namespace {
 
 // Runs argv without a shell and returns its standard output; nullopt when it
-// cannot start or exits with a failure.
-std::optional<std::string> Run(const std::vector<std::string>& argv) {
+// cannot start, exits with a failure or runs longer than limit (then killed).
+std::optional<std::string> Run(const std::vector<std::string>& argv, std::chrono::seconds limit) {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) return std::nullopt;
     const pid_t pid = ::fork();
@@ -40,6 +40,8 @@ std::optional<std::string> Run(const std::vector<std::string>& argv) {
         const int quiet = ::open("/dev/null", O_WRONLY);
         if (quiet >= 0) ::dup2(quiet, STDERR_FILENO);
         ::close(pipeFds[0]);
+        // The alarm outlives exec: a reader that loops on a damaged file ends.
+        ::alarm(static_cast<unsigned>(limit.count()));
         std::vector<char*> args;
         for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
@@ -125,14 +127,15 @@ std::optional<ExportTable> ParseExportCsv(const std::string& csv) {
 }
 
 std::optional<ExportTable> MdbExport(const std::string& file, const std::string& table,
-                                     std::string& error) {
+                                     std::string& error, std::chrono::seconds limit) {
     const std::string program = MdbExportProgram();
     if (program.empty()) {
         error = "mdb-export is not installed";
         return std::nullopt;
     }
     const auto csv = Run({program, "-D", "%Y-%m-%d %H:%M:%S", "-T", "%Y-%m-%d %H:%M:%S", "-b",
-                          "hex", "-d", ",", "-q", "\"", "-R", "\n", file, table});
+                          "hex", "-d", ",", "-q", "\"", "-R", "\n", file, table},
+                         limit);
     if (!csv) {
         error = "mdb-export failed on " + file + " [" + table + "]";
         return std::nullopt;

@@ -2,6 +2,7 @@
 // the jet tests: runs it on one table and parses its CSV into cells.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,9 +25,11 @@ std::string MdbExportProgram();
 
 // Exports a whole table with dates as "YYYY-MM-DD HH:MM:SS", binary values
 // in upper-case hex and booleans as 1 / 0. Returns nullopt when the program
-// fails or its output is not CSV as expected; error then says why.
+// fails, runs longer than limit or its output is not CSV as expected; error
+// then says why.
 std::optional<ExportTable> MdbExport(const std::string& file, const std::string& table,
-                                     std::string& error);
+                                     std::string& error,
+                                     std::chrono::seconds limit = std::chrono::seconds(600));
 
 // Parses mdb-export's CSV: "," between cells, '"' around quoted ones (a
 // doubled quote inside), "\n" after each row. The first row names the

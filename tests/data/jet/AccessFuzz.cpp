@@ -160,10 +160,12 @@ std::string Case(const FuzzBase& base, std::uint64_t seed, const std::string& fo
         for (const std::string& table : w->Tables()) {
             if (w->Writable(table)) continue;
             // mdb-export reads the written table as we do only where it read
-            // the damaged one (libmdb gives up on some damage our reader
-            // passes by, such as a catalogue column's name).
+            // the damaged one (libmdb gives up on, or loops over, some damage
+            // our reader passes by, such as a catalogue column's name).
             std::string error;
-            const bool exported = !HaveMdbExport() || data::testing::MdbExport(path, table, error);
+            const bool exported =
+                !HaveMdbExport() ||
+                data::testing::MdbExport(path, table, error, std::chrono::seconds(10));
             try {
                 const auto rows = w->Rows(table);
                 const auto columns = w->Columns(table);

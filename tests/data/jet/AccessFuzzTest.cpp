@@ -22,8 +22,9 @@ using testing::FuzzResult;
 // 300203: a table's definition overwritten by another's (both empty), so
 // that two tables named one usage map; the check missed it and a write
 // gave one table's page to the other. 501252: a catalogue column's name
-// damaged, which libmdb gives up on and our reader passes by.
-constexpr std::uint64_t kFound[] = {300203, 501252};
+// damaged, which libmdb gives up on and our reader passes by. 601322: four
+// bytes of a table definition, over which mdb-export loops without end.
+constexpr std::uint64_t kFound[] = {300203, 501252, 601322};
 
 TEST(AccessFuzzTest, DamagedFilesAreRefusedOrWrittenSound) {
     TempFolder folder;
