@@ -7,8 +7,11 @@
 //   access_artikel_bench sync OUT N         the writer alone syncing OUT from
 //                                           the pair's import (5% changed in
 //                                           place, 1% appended), then the check
+//   access_artikel_bench verify OUT N       OUT holds the import's records,
+//                                           field by field, each once
 // Each prints its phases' times, rows per second and the peak resident
-// memory (VmHWM); sync exits 1 when the check finds anything.
+// memory (VmHWM); sync and verify exit 1 when the check or the comparison
+// finds anything.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -152,6 +155,34 @@ int Sync(const std::string& path, long n) {
     return findings.empty() ? 0 : 1;
 }
 
+int Verify(const std::string& path, long n) {
+    auto w = AccessWriter::Open(path);
+    std::mt19937_64 random(20240517);
+    const std::vector<bool> changed = feldwerk::bench::ChangedRecords(n, random);
+    std::vector<bool> seen(static_cast<std::size_t>(n + n / 100), false);
+    long wrong = 0, records = 0;
+    for (const RowPointer at : w->Rows(kTable)) {
+        const auto ours = w->Read(kTable, at);
+        ++records;
+        const long id = ours[kId].IsInteger() ? static_cast<long>(ours[kId].IntegerValue()) : -1;
+        if (id < 0 || id >= n + n / 100 || seen[static_cast<std::size_t>(id)]) {
+            ++wrong;
+            continue;
+        }
+        seen[static_cast<std::size_t>(id)] = true;
+        const Artikel expected =
+            id < n ? feldwerk::bench::ImportRecord(id, changed) : feldwerk::bench::Record(id);
+        if (ours != ValuesOf(expected)) {
+            if (wrong < 5) std::printf("  record %ld differs from the import's\n", id);
+            ++wrong;
+        }
+    }
+    const bool same = wrong == 0 && records == n + n / 100;
+    std::printf("verify: %ld records, %ld expected, %ld wrong: %s\n", records, n + n / 100, wrong,
+                same ? "equal to the import" : "DIFFERENT");
+    return same ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -160,10 +191,13 @@ int main(int argc, char** argv) {
         if ((args.size() == 4 || (args.size() == 5 && args[4] == "plain")) && args[0] == "make")
             return Make(args[1], args[2], std::stol(args[3]), args.size() == 5);
         if (args.size() == 3 && args[0] == "sync") return Sync(args[1], std::stol(args[2]));
+        if (args.size() == 3 && args[0] == "verify") return Verify(args[1], std::stol(args[2]));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "access_artikel_bench: %s\n", e.what());
         return 1;
     }
-    std::fprintf(stderr, "usage: access_artikel_bench make EMPTY OUT N [plain] | sync OUT N\n");
+    std::fprintf(
+        stderr,
+        "usage: access_artikel_bench make EMPTY OUT N [plain] | sync OUT N | verify OUT N\n");
     return 2;
 }

@@ -6,7 +6,8 @@
 # the indexed Access target, the same table without indexes and the SQLite
 # target from the SQLite import, in turn; prints medians, peak memory and the
 # ratio to the SQLite sync, runs the consistency check on each synced Access
-# file, and gives the writer's own fill and sync figures.
+# file and compares its records with the import's, and gives the writer's
+# own fill and sync figures.
 #   bench/run_access_artikel_bench.sh [N ...]        default: 100000 1000000
 # RUNS (default 3) sets the runs per figure (the median is printed), JOBS the
 # parallel build jobs, SHARED_DATA the shared data folder (default
@@ -81,6 +82,7 @@ for n in "${sizes[@]}"; do
             "$(column_median "$work/runs" 10)"
         for f in "$d/z.$ext" "$d/p.$ext"; do
             printf '  '; "$bin/bench/jet_check" "$f" | tail -n 1 || true
+            printf '  '; "$bin/bench/access_artikel_bench" verify "$f" "$n" || true
         done
     done
 done
