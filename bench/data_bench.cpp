@@ -13,7 +13,7 @@
 
 #include "data/ado/Connection.h"
 #include "data/ado/Recordset.h"
-#include "data/engine/ConnectionString.h"
+#include "data/values/ConnectionString.h"
 
 using namespace feldwerk::data;
 

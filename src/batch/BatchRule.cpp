@@ -4,7 +4,7 @@
 
 #include "app/AsciiText.h"
 #include "app/TextDecoding.h"
-#include "data/engine/ConnectionString.h"
+#include "data/values/ConnectionString.h"
 
 namespace feldwerk::batch {
 namespace {

@@ -1,6 +1,6 @@
 #include "compare/FieldDifference.h"
 
-#include "data/sql/AccessSql.h"
+#include "data/values/EqualityKey.h"
 #include "data/values/FieldInfo.h"
 #include "data/values/ValueText.h"
 
@@ -18,7 +18,7 @@ bool IsNumeric(const Value& v) {
 bool NumbersEqual(const Value& a, const Value& b) {
     if (a.kind() == Value::Kind::Boolean) return NumbersEqual(Value::Int16(a.AsBool() ? -1 : 0), b);
     if (b.kind() == Value::Kind::Boolean) return NumbersEqual(a, Value::Int16(b.AsBool() ? -1 : 0));
-    return data::sql::KeysEqual(a, b);
+    return data::KeysEqual(a, b);
 }
 
 // ValuesUnequal of two non-Null values of one kind, read directly where the

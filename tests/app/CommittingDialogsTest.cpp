@@ -5,7 +5,7 @@
 
 #include "ScriptedDialogs.h"
 #include "TempFolder.h"
-#include "data/engine/ConnectionString.h"
+#include "data/values/ConnectionString.h"
 
 namespace feldwerk::app {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "TempFolder.h"
 #include "data/ado/Connection.h"
-#include "data/engine/ConnectionString.h"
+#include "data/values/ConnectionString.h"
 
 namespace feldwerk::testing {
 

@@ -7,8 +7,9 @@
 #include "data/ado/ConnectionLink.h"
 #include "data/ado/DatabaseOpener.h"
 #include "data/ado/Recordset.h"
-#include "data/engine/ConnectionString.h"
 #include "data/engine/MemoryCursor.h"
+#include "data/sql/StatementCache.h"
+#include "data/values/ConnectionString.h"
 #include "data/values/DataError.h"
 
 namespace feldwerk::data {
@@ -28,7 +29,7 @@ std::string Lower(std::string_view s) {
 
 }  // namespace
 
-Connection::Connection() = default;
+Connection::Connection() : statements_(std::make_shared<StatementCache>()) {}
 Connection::~Connection() {
     Close();
 }
@@ -148,6 +149,10 @@ std::optional<std::int64_t> Connection::QuickCount(std::string_view text) {
 void Connection::Commit() {
     if (!link_) ThrowClosed();
     link_->engine->Commit();
+}
+
+std::shared_ptr<const sql::Statement> Connection::Parsed(std::string_view text) {
+    return statements_->Get(text);
 }
 
 const RecordTally& Connection::Tally() const {

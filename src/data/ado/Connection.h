@@ -9,13 +9,16 @@
 #include <string>
 #include <string_view>
 
-#include "data/engine/Engine.h"
-#include "data/sql/StatementCache.h"
+#include "data/values/RecordTally.h"
 
 namespace feldwerk::data {
 
 class Recordset;
+class StatementCache;
 struct ConnectionLink;
+namespace sql {
+struct Statement;
+}
 
 inline constexpr int kStateClosed = 0;
 inline constexpr int kStateOpen = 1;
@@ -89,9 +92,7 @@ class Connection {
     // For Recordset: what sql::Parse makes of text, from the statement cache
     // this connection uses (StatementCache::Get). Open or closed alike;
     // throws the parser's -2147217900.
-    std::shared_ptr<const sql::Statement> Parsed(std::string_view text) {
-        return statements_->Get(text);
-    }
+    std::shared_ptr<const sql::Statement> Parsed(std::string_view text);
     // The number of rows a Count statement text counts, or a Select text
     // yields, answered by the engine without a record set. nullopt when the
     // connection is closed, the text is an Insert or the engine has no such
@@ -107,7 +108,7 @@ class Connection {
   private:
     std::string connectionString_;
     std::shared_ptr<ConnectionLink> link_;
-    std::shared_ptr<StatementCache> statements_ = std::make_shared<StatementCache>();
+    std::shared_ptr<StatementCache> statements_;
 };
 
 // "2.8" followed by the versions of the libraries the data layer uses.

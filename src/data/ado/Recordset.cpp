@@ -2,6 +2,7 @@
 
 #include "data/ado/Connection.h"
 #include "data/ado/ConnectionLink.h"
+#include "data/engine/Engine.h"
 #include "data/sql/AccessSql.h"
 #include "data/values/DataError.h"
 #include "data/values/TextMatch.h"
@@ -176,6 +177,28 @@ bool Recordset::Bof() const {
     RequireOpen();
     if (mode_ == Mode::Add) return false;
     return cursor_->RowCount() == 0 || position_ < 0;
+}
+
+void Recordset::RequireCurrent() const {
+    // Eof or Bof with one look at the row count: fields are read by the million.
+    if (mode_ == Mode::Add) return;
+    const auto rows = static_cast<long>(cursor_->RowCount());
+    if (position_ < 0 || position_ >= rows) ThrowNoCurrentRecord();
+}
+
+const Value& Recordset::ReadField(std::size_t index) const {
+    RequireOpen();
+    if (mode_ == Mode::Add) return PendingOrNull(index);
+    RequireCurrent();
+    if (mode_ == Mode::Edit && pending_[index]) return *pending_[index];
+    return cursor_->Read(static_cast<std::size_t>(position_), index);
+}
+
+const std::vector<Value>* Recordset::CurrentValues() {
+    RequireOpen();
+    if (mode_ != Mode::None) return nullptr;
+    RequireCurrent();
+    return cursor_->Values(static_cast<std::size_t>(position_));
 }
 
 void Recordset::ThrowNoCurrentRecord() {

@@ -10,13 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "data/engine/Engine.h"
 #include "data/values/FieldInfo.h"
 #include "data/values/Value.h"
 
 namespace feldwerk::data {
 
 class Connection;
+class Cursor;
 class Recordset;
 struct ConnectionLink;
 
@@ -100,12 +100,7 @@ class Recordset {
     // the record set moves, writes, re-queries or closes; nullptr while an
     // edit is pending or when the engine reads values one at a time. Throws
     // as Field::GetValue.
-    const std::vector<Value>* CurrentValues() {
-        RequireOpen();
-        if (mode_ != Mode::None) return nullptr;
-        RequireCurrent();
-        return cursor_->Values(static_cast<std::size_t>(position_));
-    }
+    const std::vector<Value>* CurrentValues();
     // Discards a pending edit. No-op when closed.
     void Close();
     int State() const noexcept;
@@ -148,24 +143,13 @@ class Recordset {
         if (!cursor_) ThrowClosed();
     }
     [[noreturn]] static void ThrowClosed();
-    void RequireCurrent() const {
-        // Eof or Bof with one look at the row count: fields are read by the million.
-        if (mode_ == Mode::Add) return;
-        const auto rows = static_cast<long>(cursor_->RowCount());
-        if (position_ < 0 || position_ >= rows) ThrowNoCurrentRecord();
-    }
+    void RequireCurrent() const;
     [[noreturn]] static void ThrowNoCurrentRecord();
     const Value& PendingOrNull(std::size_t index) const;
     void FlushPending();
     void Execute(const std::string& text);
     void BuildFields();
-    const Value& ReadField(std::size_t index) const {
-        RequireOpen();
-        if (mode_ == Mode::Add) return PendingOrNull(index);
-        RequireCurrent();
-        if (mode_ == Mode::Edit && pending_[index]) return *pending_[index];
-        return cursor_->Read(static_cast<std::size_t>(position_), index);
-    }
+    const Value& ReadField(std::size_t index) const;
     void AssignField(std::size_t index, const Value& v);
     void CloseFromConnection();
 

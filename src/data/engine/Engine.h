@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "data/engine/RecordTally.h"
 #include "data/sql/AccessSql.h"
 #include "data/values/DataError.h"
 #include "data/values/FieldInfo.h"
+#include "data/values/RecordTally.h"
 #include "data/values/Value.h"
 
 namespace feldwerk::data {

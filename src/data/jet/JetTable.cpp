@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/values/DataError.h"
+#include "data/values/EqualityKey.h"
 #include "data/values/TextMatch.h"
 
 namespace feldwerk::data {
@@ -35,7 +36,7 @@ std::optional<std::uint64_t> JetTable::RowHash(std::uint32_t row,
         const Value& v = columns_[column][row];
         if (v.IsNull()) return std::nullopt;
         scratch_.clear();
-        sql::AppendEqualityKey(scratch_, v);
+        AppendEqualityKey(scratch_, v);
         hasher.Add(scratch_);
     }
     return hasher.Value();
@@ -115,7 +116,7 @@ std::vector<std::uint32_t> JetTable::Matching(const std::vector<sql::Condition>&
         KeyHasher hasher;
         for (const Value& v : equalValues) {
             scratch_.clear();
-            sql::AppendEqualityKey(scratch_, v);
+            AppendEqualityKey(scratch_, v);
             hasher.Add(scratch_);
         }
         index.Candidates(hasher.Value(), candidates_);
@@ -125,7 +126,7 @@ std::vector<std::uint32_t> JetTable::Matching(const std::vector<sql::Condition>&
             bool equal = true;
             for (std::size_t k = 0; k < equalColumns.size() && equal; ++k) {
                 const Value& v = columns_[equalColumns[k]][row];
-                equal = !v.IsNull() && sql::KeysEqual(v, equalValues[k]);
+                equal = !v.IsNull() && KeysEqual(v, equalValues[k]);
             }
             if (equal && passes(row)) rows.push_back(row);
         }

@@ -1,8 +1,8 @@
 #include "data/odbc/OdbcEngine.h"
 
-#include "data/engine/ConnectionString.h"
 #include "data/odbc/OdbcDatabase.h"
 #include "data/odbc/OdbcHandle.h"
+#include "data/values/ConnectionString.h"
 #include "data/values/DataError.h"
 
 namespace feldwerk::data {

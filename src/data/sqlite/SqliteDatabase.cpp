@@ -8,6 +8,7 @@
 #include "data/sqlite/SqliteEngine.h"
 #include "data/sqlite/SqliteTypeMap.h"
 #include "data/values/DataError.h"
+#include "data/values/EqualityKey.h"
 #include "data/values/TextMatch.h"
 #include "data/values/ValueText.h"
 
@@ -75,7 +76,7 @@ std::optional<std::uint64_t> KeyHashOf(std::size_t n, ValueAt&& value, std::stri
         const Value& v = value(k);
         if (v.IsNull()) return std::nullopt;
         scratch.clear();
-        sql::AppendEqualityKey(scratch, v);
+        AppendEqualityKey(scratch, v);
         hasher.Add(scratch);
     }
     return hasher.Value();
@@ -537,7 +538,7 @@ void SqliteDatabase::FindRows(SqliteTable& t, const std::vector<sql::Condition>&
         if (p.op == sql::Condition::Op::Equal) {
             eqColumns.push_back(p.column);
             keyScratch_.clear();
-            sql::AppendEqualityKey(keyScratch_, p.literal);
+            AppendEqualityKey(keyScratch_, p.literal);
             hasher.Add(keyScratch_);
         }
     }

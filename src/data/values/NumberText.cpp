@@ -182,4 +182,30 @@ std::string ScaledText(std::int64_t scaled, int scale, char point) {
     return out;
 }
 
+std::optional<std::string> CanonicalDecimal(std::string_view s) {
+    bool negative = false;
+    if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    const std::size_t point = s.find('.');
+    std::string_view whole = s.substr(0, point);
+    std::string_view fraction = point == std::string_view::npos ? "" : s.substr(point + 1);
+    if (whole.empty() && fraction.empty()) return std::nullopt;
+    for (char c : whole)
+        if (c < '0' || c > '9') return std::nullopt;
+    for (char c : fraction)
+        if (c < '0' || c > '9') return std::nullopt;
+    while (!whole.empty() && whole.front() == '0') whole.remove_prefix(1);
+    while (!fraction.empty() && fraction.back() == '0') fraction.remove_suffix(1);
+    std::string out;
+    if (negative && !(whole.empty() && fraction.empty())) out += '-';
+    out += whole.empty() ? std::string_view("0") : whole;
+    if (!fraction.empty()) {
+        out += '.';
+        out += fraction;
+    }
+    return out;
+}
+
 }  // namespace feldwerk::data::numtext

@@ -47,4 +47,9 @@ std::string FormatShortestFixed(double value);
 // removed: (125000, 4, ',') gives "12,5".
 std::string ScaledText(std::int64_t scaled, int scale, char point);
 
+// "-0012.500" -> "-12.5", "+.5" -> "0.5", "-0" -> "0": the one text of a
+// decimal number. nullopt unless the text is an optional sign, digits and at
+// most one "." with a digit somewhere.
+std::optional<std::string> CanonicalDecimal(std::string_view s);
+
 }  // namespace feldwerk::data::numtext

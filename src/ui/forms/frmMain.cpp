@@ -1,7 +1,7 @@
 #include "ui/forms/frmMain.h"
 
 #include "data/ado/DataSources.h"
-#include "data/engine/ConnectionString.h"
+#include "data/values/ConnectionString.h"
 
 #include "app/MessageStyle.h"
 #include "app/ProgramExit.h"

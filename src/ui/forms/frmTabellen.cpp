@@ -5,7 +5,7 @@
 #include "app/ProgramExit.h"
 #include "app/ProgramFolder.h"
 #include "batch/SettingFiles.h"
-#include "data/engine/ConnectionString.h"
+#include "data/values/ConnectionString.h"
 #include "data/values/DataError.h"
 #include "data/values/ValueText.h"
 

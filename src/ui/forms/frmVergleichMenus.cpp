@@ -8,7 +8,7 @@
 #include "batch/BatchRule.h"
 #include "batch/RuleFile.h"
 #include "batch/SettingFiles.h"
-#include "data/engine/ConnectionString.h"
+#include "data/values/ConnectionString.h"
 #include "ui/forms/frmVergleich.h"
 
 namespace feldwerk::forms {

@@ -9,7 +9,7 @@
 #include "JetFixture.h"
 #include "data/ado/Connection.h"
 #include "data/ado/Recordset.h"
-#include "data/engine/ConnectionString.h"
+#include "data/values/ConnectionString.h"
 #include "data/values/DataError.h"
 #include "data/values/ValueText.h"
 

@@ -12,7 +12,7 @@
 #include "PostgresServer.h"
 #include "data/ado/Connection.h"
 #include "data/ado/Recordset.h"
-#include "data/engine/ConnectionString.h"
+#include "data/values/ConnectionString.h"
 #include "data/values/DataError.h"
 
 namespace feldwerk::data {

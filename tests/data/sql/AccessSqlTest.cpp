@@ -13,6 +13,7 @@
 
 #include "data/values/DataError.h"
 #include "data/values/DateTime.h"
+#include "data/values/EqualityKey.h"
 #include "data/values/ValueText.h"
 
 namespace feldwerk::data::sql {

@@ -1,4 +1,4 @@
-#include "data/engine/ConnectionString.h"
+#include "data/values/ConnectionString.h"
 
 #include <gtest/gtest.h>
 
