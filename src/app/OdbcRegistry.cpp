@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/AsciiText.h"
+#include "data/values/AsciiText.h"
 
 namespace feldwerk::app {
 namespace {
@@ -19,7 +19,7 @@ constexpr int kListBuffer = 64 * 1024;
 // The rest of key after prefix, or nullopt when key does not start with it.
 std::optional<std::string> SectionOf(std::string_view key, std::string_view prefix) {
     if (key.size() <= prefix.size() ||
-        !EqualIgnoringAsciiCase(key.substr(0, prefix.size()), prefix)) {
+        !data::EqualIgnoringAsciiCase(key.substr(0, prefix.size()), prefix)) {
         return std::nullopt;
     }
     return std::string(key.substr(prefix.size()));
@@ -39,7 +39,7 @@ std::vector<std::string> SplitList(const std::vector<char>& buffer) {
 
 bool Contains(const std::vector<std::string>& names, std::string_view name) {
     return std::any_of(names.begin(), names.end(),
-                       [&](const std::string& n) { return EqualIgnoringAsciiCase(n, name); });
+                       [&](const std::string& n) { return data::EqualIgnoringAsciiCase(n, name); });
 }
 
 std::vector<std::string> EntriesOf(const std::string& section, const char* file) {

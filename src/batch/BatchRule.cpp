@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/AsciiText.h"
 #include "app/TextDecoding.h"
+#include "data/values/AsciiText.h"
 #include "data/values/ConnectionString.h"
 
 namespace feldwerk::batch {
@@ -98,7 +98,7 @@ std::size_t PasswordKeyEnd(std::string_view line, std::size_t at) {
     while (before > 0 && IsBlank(line[before - 1])) --before;
     if (before > 0 && std::string_view(";:*").find(line[before - 1]) == npos) return npos;
     for (std::string_view key : {"password", "pwd"}) {
-        if (!app::EqualIgnoringAsciiCase(line.substr(at, key.size()), key)) continue;
+        if (!data::EqualIgnoringAsciiCase(line.substr(at, key.size()), key)) continue;
         std::size_t eq = at + key.size();
         while (eq < line.size() && IsBlank(line[eq])) ++eq;
         if (eq < line.size() && line[eq] == '=') return eq;

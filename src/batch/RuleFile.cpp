@@ -3,10 +3,10 @@
 #include <fstream>
 #include <system_error>
 
-#include "app/AsciiText.h"
 #include "app/TextDecoding.h"
 #include "app/TextEncoding.h"
 #include "app/TextFileReader.h"
+#include "data/values/AsciiText.h"
 
 namespace feldwerk::batch {
 const std::array<std::string_view, 31> kRuleFileComment{
@@ -82,9 +82,9 @@ bool AppendRuleLine(const std::filesystem::path& path, std::string_view ruleLine
     }
     const std::string encodedRule = app::EncodeForFile(ruleLine);
     // A rule that stays UTF-8 although it is not plain ASCII needs UTF-8.
-    const bool ruleNeedsUtf8 = !app::IsAscii(ruleLine) && encodedRule == ruleLine;
-    const bool oldIsUtf8 = !app::IsAscii(old) && app::IsValidUtf8(old);
-    const bool oldIsWindows1252 = !app::IsAscii(old) && !oldIsUtf8;
+    const bool ruleNeedsUtf8 = !data::IsAscii(ruleLine) && encodedRule == ruleLine;
+    const bool oldIsUtf8 = !data::IsAscii(old) && app::IsValidUtf8(old);
+    const bool oldIsWindows1252 = !data::IsAscii(old) && !oldIsUtf8;
     if (ruleNeedsUtf8 && oldIsWindows1252) {
         auto lines = app::SplitLines(app::DecodeFileText(old));
         lines.emplace_back(ruleLine);

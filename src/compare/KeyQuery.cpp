@@ -7,6 +7,7 @@
 
 #include "data/values/DateTime.h"
 #include "data/values/FieldInfo.h"
+#include "data/values/ValueParse.h"
 #include "data/values/ValueText.h"
 
 namespace feldwerk::compare {

@@ -1,9 +1,9 @@
 #include "report/ReportFile.h"
 
-#include "app/AsciiText.h"
 #include "app/TextDecoding.h"
 #include "app/TextEncoding.h"
 #include "app/TextFileReader.h"
+#include "data/values/AsciiText.h"
 #include "report/ReportLines.h"
 
 namespace feldwerk::report {
@@ -40,7 +40,7 @@ void ReportFile::AppendLine(std::string_view line) {
         bytes = app::EncodeForFile(line);
         // Text that comes back unchanged although it is not ASCII has no
         // Windows-1252 form.
-        if (!app::IsAscii(line) && bytes == line) {
+        if (!data::IsAscii(line) && bytes == line) {
             if (!SwitchToUtf8()) return;
         }
     }

@@ -6,6 +6,7 @@
 #include "data/sql/AccessSql.h"
 #include "data/values/DataError.h"
 #include "data/values/TextMatch.h"
+#include "data/values/ValueParse.h"
 #include "data/values/ValueText.h"
 
 namespace feldwerk::data {

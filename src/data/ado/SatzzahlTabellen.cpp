@@ -1,5 +1,6 @@
 #include "data/ado/SatzzahlTabellen.h"
 
+#include "data/values/AsciiText.h"
 #include "data/values/TextMatch.h"
 #include "data/values/ValueText.h"
 

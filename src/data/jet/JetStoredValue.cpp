@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "data/values/ValueParse.h"
 #include "data/values/ValueText.h"
 
 namespace feldwerk::data {

@@ -7,6 +7,7 @@
 #include "data/values/DataError.h"
 #include "data/values/DateTime.h"
 #include "data/values/Utf16.h"
+#include "data/values/ValueParse.h"
 #include "data/values/ValueText.h"
 
 namespace feldwerk::data {

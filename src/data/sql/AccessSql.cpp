@@ -12,11 +12,13 @@
 #include <string>
 #include <system_error>
 
+#include "data/values/AsciiText.h"
 #include "data/values/DataError.h"
 #include "data/values/DateTime.h"
 #include "data/values/EqualityKey.h"
 #include "data/values/NumberText.h"
 #include "data/values/TextMatch.h"
+#include "data/values/ValueParse.h"
 #include "data/values/ValueText.h"
 
 namespace feldwerk::data::sql {

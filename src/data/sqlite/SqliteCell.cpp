@@ -6,10 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "data/values/AsciiText.h"
 #include "data/values/DataError.h"
 #include "data/values/DateTime.h"
 #include "data/values/NumberText.h"
 #include "data/values/TextMatch.h"
+#include "data/values/ValueParse.h"
 #include "data/values/ValueText.h"
 
 namespace feldwerk::data {

@@ -1,7 +1,8 @@
 #include "data/values/ConnectionString.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "data/values/AsciiText.h"
 
 namespace feldwerk::data {
 namespace {
@@ -10,13 +11,6 @@ bool NeedsBraces(std::string_view v) {
     if (v.empty()) return false;
     if (v.front() == ' ' || v.back() == ' ') return true;
     return v.find_first_of(";{}") != std::string_view::npos;
-}
-
-bool SameKey(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 std::string Trim(std::string_view s) {
@@ -92,19 +86,19 @@ ConnectionStringParts ParseConnectionString(std::string_view text) {
             i = next == std::string_view::npos ? text.size() : next + 1;
         }
         // "Extended Properties=DSN=..." nests one level: its value names the DSN.
-        if (SameKey(key, "Extended Properties")) {
+        if (EqualIgnoringAsciiCase(key, "Extended Properties")) {
             auto inner = ParseConnectionString(value);
             if (!inner.dsn.empty()) parts.dsn = inner.dsn;
             parts.rest.emplace_back(std::move(key), std::move(value));
-        } else if (SameKey(key, "DSN")) {
+        } else if (EqualIgnoringAsciiCase(key, "DSN")) {
             parts.dsn = std::move(value);
-        } else if (SameKey(key, "DBQ")) {
+        } else if (EqualIgnoringAsciiCase(key, "DBQ")) {
             parts.dbq = std::move(value);
-        } else if (SameKey(key, "DefaultDir")) {
+        } else if (EqualIgnoringAsciiCase(key, "DefaultDir")) {
             parts.defaultDir = std::move(value);
-        } else if (SameKey(key, "pwd")) {
+        } else if (EqualIgnoringAsciiCase(key, "pwd")) {
             parts.pwd = std::move(value);
-        } else if (SameKey(key, "Mode")) {
+        } else if (EqualIgnoringAsciiCase(key, "Mode")) {
             parts.mode = std::move(value);
         } else if (!key.empty()) {
             parts.rest.emplace_back(std::move(key), std::move(value));
@@ -135,7 +129,7 @@ std::string OdbcTextWithoutPassword(std::string_view databaseText) {
         auto eq = piece.find('=');
         std::string key;
         for (char c : piece.substr(0, eq == std::string_view::npos ? 0 : eq)) {
-            if (c != ' ') key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (c != ' ') key += AsciiLower(c);
         }
         if (key != "pwd" && key != "password" && !piece.empty()) {
             if (!first) out += ';';

@@ -19,13 +19,6 @@ void AppendCaseFold(std::string& out, std::string_view utf8);
 // in place, without building the folds.
 bool FoldedEqual(std::string_view a, std::string_view b);
 
-// True when a and b have the same bytes but for the case of ASCII letters
-// (other bytes, beyond ASCII too, must be the same).
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) noexcept;
-
-// The number of leading bytes below 0x80 (all of them for plain ASCII).
-std::size_t AsciiPrefixLength(std::string_view text) noexcept;
-
 // True when text matches an Access LIKE pattern ("%" any run, "_" one
 // character), compared without regard to letter case.
 bool LikeMatch(std::string_view text, std::string_view pattern);

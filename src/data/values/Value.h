@@ -13,7 +13,8 @@
 namespace feldwerk::data {
 
 struct Currency {
-    std::int64_t scaled = 0;  // value * 10000
+    static constexpr int kScale = 4;  // decimals
+    std::int64_t scaled = 0;          // value * 10000
     auto operator<=>(const Currency&) const = default;
 };
 

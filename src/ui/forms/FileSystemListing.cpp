@@ -8,14 +8,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/AsciiText.h"
+#include "data/values/AsciiText.h"
 
 namespace feldwerk::forms {
 namespace {
 
 namespace fs = std::filesystem;
 
-using app::AsciiLower;
+using data::AsciiLower;
 
 bool LessByName(const std::string& a, const std::string& b) {
     const bool less =

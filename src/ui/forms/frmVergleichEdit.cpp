@@ -4,12 +4,13 @@
 #include <algorithm>
 #include <string>
 
-#include "app/AsciiText.h"
 #include "app/Fehlermeldungen.h"
 #include "app/MessageStyle.h"
 #include "compare/FieldClass.h"
 #include "compare/TextLength.h"
+#include "data/values/AsciiText.h"
 #include "data/values/FieldInfo.h"
+#include "data/values/ValueParse.h"
 #include "data/values/ValueText.h"
 #include "ui/forms/frmVergleich.h"
 
@@ -129,10 +130,10 @@ void frmVergleich::LostFocusChecked(std::size_t& saveField) {
         }
         if (yesNo &&
             Compare(row.fldFeld2.Text(), field.GetValue(), adoType) == Comparison::Differs) {
-            if (app::EqualIgnoringAsciiCase(row.fldFeld2.Text(), "WAHR")) {
+            if (data::EqualIgnoringAsciiCase(row.fldFeld2.Text(), "WAHR")) {
                 row.fldFeld2.SetText("True");
             }
-            if (app::EqualIgnoringAsciiCase(row.fldFeld2.Text(), "FALSCH")) {
+            if (data::EqualIgnoringAsciiCase(row.fldFeld2.Text(), "FALSCH")) {
                 row.fldFeld2.SetText("False");
             }
         }

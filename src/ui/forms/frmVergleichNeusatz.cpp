@@ -8,6 +8,7 @@
 #include "compare/FieldClass.h"
 #include "compare/InsertStatement.h"
 #include "data/values/FieldInfo.h"
+#include "data/values/ValueParse.h"
 #include "data/values/ValueText.h"
 #include "ui/forms/frmVergleich.h"
 

@@ -9,6 +9,7 @@
 #include "data/jet/PageFile.h"
 #include "data/jet/ValueDecoder.h"
 #include "data/values/DataError.h"
+#include "data/values/ValueParse.h"
 
 namespace feldwerk::data::jet {
 namespace {

@@ -165,58 +165,6 @@ TEST(TextMatchTest, FoldedEqualOfEveryAsciiPairInEveryPlaceOfAWord) {
     }
 }
 
-TEST(TextMatchTest, EqualIgnoringAsciiCaseFoldsOnlyAsciiLetters) {
-    const struct {
-        const char* a;
-        const char* b;
-        bool equal;
-    } cases[] = {
-        {"Select * from", "sELECT * FROM", true},
-        {"Select * from", "Select + from", false},
-        {"Select * from", "Select * fro", false},
-        {"Größe über alles", "gRößE üBER ALLES", true},  // beyond ASCII: bytes as they are
-        {"Größe", "GRÖSSE", false},
-        {"\xC3\xA4"
-         "bc",
-         "\xC3\xA4"
-         "BC",
-         true},
-        {"\xC3\xA4", "\xC3\x84", false},  // ä and Ä differ here
-        {"@[`{", "`{@[", false},          // neighbours of the letters are no letters
-        {"", "", true},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(EqualIgnoringAsciiCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
-    }
-}
-
-TEST(TextMatchTest, AsciiPrefixLengthStopsAtTheFirstHighByte) {
-    const struct {
-        std::string text;
-        std::size_t length;
-    } cases[] = {
-        {"", 0},
-        {"abc", 3},
-        {"abcdefgh", 8},
-        {"abcdefghijklmnopq", 17},
-        {"ab\xFF", 2},
-        {"abc\xFF", 3},
-        {"\xFF"
-         "bcd",
-         0},
-        {"abcde\xFF", 5},
-        {"abcdefg\xC3\xA4", 7},
-        {"abcdefgh\xC3\xA4", 8},
-        {"abcdefghi\xFF", 9},
-        {"\xFF"
-         "abcdefghi",
-         0},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(AsciiPrefixLength(c.text), c.length) << c.text;
-    }
-}
-
 struct LikeCase {
     const char* text;
     const char* pattern;
