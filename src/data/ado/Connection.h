@@ -89,7 +89,7 @@ class Connection {
 
     // For Recordset: the live link to the engine (nullptr when closed).
     const std::shared_ptr<ConnectionLink>& Link() const noexcept { return link_; }
-    // For Recordset: what sql::Parse makes of text, from the statement cache
+    // For Recordset: what sql::ParseInto makes of text, from the statement cache
     // this connection uses (StatementCache::Get). Open or closed alike;
     // throws the parser's -2147217900.
     std::shared_ptr<const sql::Statement> Parsed(std::string_view text);

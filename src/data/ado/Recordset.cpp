@@ -3,7 +3,7 @@
 #include "data/ado/Connection.h"
 #include "data/ado/ConnectionLink.h"
 #include "data/engine/Engine.h"
-#include "data/sql/AccessSql.h"
+#include "data/sql/LiteralValue.h"
 #include "data/values/DataError.h"
 #include "data/values/TextMatch.h"
 #include "data/values/ValueParse.h"

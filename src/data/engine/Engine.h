@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "data/sql/AccessSql.h"
+#include "data/sql/Statement.h"
 #include "data/values/DataError.h"
 #include "data/values/FieldInfo.h"
 #include "data/values/RecordTally.h"

@@ -7,6 +7,7 @@
 #include "data/jet/JetCursor.h"
 #include "data/jet/JetTableLoader.h"
 #include "data/jet/QuietStdout.h"
+#include "data/sql/LiteralValue.h"
 #include "data/values/DataError.h"
 #include "data/values/TextMatch.h"
 

@@ -1,4 +1,5 @@
 #include "data/jet/JetTable.h"
+#include "data/sql/LiteralValue.h"
 
 #include <algorithm>
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "data/engine/KeyHashIndex.h"
-#include "data/sql/AccessSql.h"
+#include "data/sql/Statement.h"
 #include "data/values/FieldInfo.h"
 #include "data/values/Value.h"
 

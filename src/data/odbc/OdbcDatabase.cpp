@@ -1,4 +1,5 @@
 #include "data/odbc/OdbcDatabase.h"
+#include "data/sql/LiteralValue.h"
 
 #include <algorithm>
 #include <array>

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "data/sql/Parser.h"
+
 namespace feldwerk::data {
 
 namespace {

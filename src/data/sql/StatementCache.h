@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/sql/AccessSql.h"
+#include "data/sql/Statement.h"
 
 namespace feldwerk::data {
 
@@ -26,10 +26,10 @@ class StatementCache {
     // that collide.
     explicit StatementCache(TextHash hash = nullptr) noexcept;
 
-    // The statement sql::Parse makes of text, parsed only when text (byte for
+    // The statement sql::ParseInto makes of text, parsed only when text (byte for
     // byte) is not among the kCapacity texts used last, which then replaces
     // the one used longest ago. The result is shared and never changes; it
-    // stays valid after the cache drops it. Throws sql::Parse's DataError for
+    // stays valid after the cache drops it. Throws sql::ParseInto's DataError for
     // a text it refuses and keeps the texts it held, so that the same text
     // fails the same way every time.
     std::shared_ptr<const sql::Statement> Get(std::string_view text);

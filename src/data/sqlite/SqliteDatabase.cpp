@@ -1,4 +1,5 @@
 #include "data/sqlite/SqliteDatabase.h"
+#include "data/sql/LiteralValue.h"
 
 #include <algorithm>
 

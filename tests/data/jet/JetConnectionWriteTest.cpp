@@ -18,8 +18,8 @@
 #include "WriterSupport.h"
 #include "data/ado/Connection.h"
 #include "data/ado/Recordset.h"
-#include "data/engine/ConnectionString.h"
 #include "data/jet/ConsistencyCheck.h"
+#include "data/values/ConnectionString.h"
 #include "data/values/DataError.h"
 
 namespace feldwerk::data {

@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "compare/KeyQuery.h"
-#include "data/sql/AccessSql.h"
+#include "data/sql/LiteralValue.h"
+#include "data/sql/Parser.h"
 #include "data/values/FieldInfo.h"
 #include "data/values/ValueText.h"
 
@@ -63,7 +64,7 @@ void ExpectRoundTrips(const std::vector<RoundTripCase>& cases) {
     for (const auto& c : cases) {
         const std::string query = KeyMatchQuery("T", {{"f", c.type, c.value}});
         data::sql::Statement statement;
-        ASSERT_NO_THROW(statement = data::sql::Parse(query)) << query;
+        ASSERT_NO_THROW(data::sql::ParseInto(query, statement)) << query;
         ASSERT_EQ(statement.where.size(), 1u) << query;
         Value got;
         ASSERT_NO_THROW(

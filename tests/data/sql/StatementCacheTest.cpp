@@ -8,10 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "StatementCases.h"
 #include "data/values/DataError.h"
 
 namespace feldwerk::data {
 namespace {
+
+using sql::cases::Parsed;
 
 // The texts a comparison run opens, and the other forms.
 const std::vector<std::string> kTexts = {
@@ -38,7 +41,7 @@ TEST(StatementCacheTest, RepeatedTextsGiveTheStatementOfAFreshParseAndAreParsedO
     for (const auto& text : kTexts) first.push_back(cache.Get(text));
     for (std::size_t i = 0; i < kTexts.size(); ++i) {
         const auto again = cache.Get(kTexts[i]);
-        EXPECT_EQ(*again, sql::Parse(kTexts[i])) << kTexts[i];
+        EXPECT_EQ(*again, Parsed(kTexts[i])) << kTexts[i];
         EXPECT_EQ(again, first[i]) << "parsed again: " << kTexts[i];
     }
 }
@@ -59,8 +62,8 @@ TEST(StatementCacheTest, TextsDifferingInOneByteAreKeptApart) {
     StatementCache cache;
     for (const auto& c : cases) {
         for (int round = 0; round < 2; ++round) {
-            EXPECT_EQ(*cache.Get(c.a), sql::Parse(c.a)) << c.a;
-            EXPECT_EQ(*cache.Get(c.b), sql::Parse(c.b)) << c.b;
+            EXPECT_EQ(*cache.Get(c.a), Parsed(c.a)) << c.a;
+            EXPECT_EQ(*cache.Get(c.b), Parsed(c.b)) << c.b;
         }
     }
 }
@@ -97,15 +100,15 @@ TEST(StatementCacheTest, HoldsAtMostItsCapacityAndDropsTheTextUsedLongestAgo) {
     EXPECT_EQ(cache.Size(), StatementCache::kCapacity);
     EXPECT_EQ(cache.Get(texts[0]), held[0]);
     EXPECT_NE(cache.Get(texts[1]), held[1]);
-    EXPECT_EQ(*cache.Get(texts[1]), sql::Parse(texts[1]));
+    EXPECT_EQ(*cache.Get(texts[1]), Parsed(texts[1]));
 }
 
 TEST(StatementCacheTest, AStatementStillHeldNeverChangesWhenItsEntryIsReused) {
     const auto texts = ManyTexts(4 * StatementCache::kCapacity);
     StatementCache cache;
     const auto held = cache.Get(kTexts[0]);
-    for (const auto& text : texts) EXPECT_EQ(*cache.Get(text), sql::Parse(text)) << text;
-    EXPECT_EQ(*held, sql::Parse(kTexts[0]));
+    for (const auto& text : texts) EXPECT_EQ(*cache.Get(text), Parsed(text)) << text;
+    EXPECT_EQ(*held, Parsed(kTexts[0]));
 }
 
 // Texts are told apart by a hash before their bytes are compared; texts that
@@ -141,7 +144,7 @@ TEST_P(StatementCacheHashes, CollidingTextsAreKeptApartAndEachIsParsedOnce) {
     const std::size_t order[] = {7, 7, 0, 1, 0, 3, 2, 6, 5, 4, 4, 1};
     for (const std::size_t i : order) {
         const auto again = cache.Get(texts[i]);
-        EXPECT_EQ(*again, sql::Parse(texts[i])) << texts[i];
+        EXPECT_EQ(*again, Parsed(texts[i])) << texts[i];
         EXPECT_EQ(again, first[i]) << "parsed again: " << texts[i];
     }
     EXPECT_EQ(cache.Size(), texts.size());
@@ -152,11 +155,11 @@ TEST_P(StatementCacheHashes, ATextDroppedAndComingBackIsParsedAgain) {
     StatementCache cache(GetParam());
     const auto held = cache.Get(texts[0]);
     for (std::size_t i = 1; i < texts.size(); ++i) {
-        EXPECT_EQ(*cache.Get(texts[i]), sql::Parse(texts[i])) << texts[i];
+        EXPECT_EQ(*cache.Get(texts[i]), Parsed(texts[i])) << texts[i];
     }
     const auto again = cache.Get(texts[0]);
     EXPECT_NE(again, held);
-    EXPECT_EQ(*again, sql::Parse(texts[0]));
+    EXPECT_EQ(*again, Parsed(texts[0]));
     EXPECT_EQ(cache.Size(), StatementCache::kCapacity);
 }
 
