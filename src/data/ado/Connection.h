@@ -95,10 +95,9 @@ class Connection {
     std::shared_ptr<const sql::Statement> Parsed(std::string_view text);
     // The number of rows a Count statement text counts, or a Select text
     // yields, answered by the engine without a record set. nullopt when the
-    // connection is closed, the text is an Insert or the engine has no such
-    // way: the caller then opens the text as a record set, which gives the
-    // same count or the error. Throws the parser's -2147217900 and the
-    // engine's errors.
+    // connection is closed or the text is an Insert: the caller then opens
+    // the text as a record set, which gives the error. Throws the parser's
+    // -2147217900 and the engine's errors.
     std::optional<std::int64_t> QuickCount(std::string_view text);
     // From now on this connection uses the statement cache of other, so that a
     // text opened on both is parsed once: a statement depends on its text

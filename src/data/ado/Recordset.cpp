@@ -94,15 +94,12 @@ void Recordset::Execute(const std::string& text) {
     if (!cursor) return;  // an action statement: nothing to hold open
     // The program writes field names in brackets; a "]" inside one would end
     // the name early and let the rest read as part of its statements.
-    if (!cursor->NamesWithoutBracket()) {
-        for (const auto& f : cursor->Fields()) {
-            if (f.name.find(']') == std::string::npos) continue;
-            throw DataError(errc::kSyntax, "Das Feld '" + f.name + "' der Tabelle '" +
-                                               statement.table +
-                                               "' hat ein ']' im Namen und kann nicht "
-                                               "abgeglichen werden / names containing ']' "
-                                               "cannot be reconciled");
-        }
+    for (const auto& f : cursor->Fields()) {
+        if (f.name.find(']') == std::string::npos) continue;
+        throw DataError(errc::kSyntax, "Das Feld '" + f.name + "' der Tabelle '" + statement.table +
+                                           "' hat ein ']' im Namen und kann nicht "
+                                           "abgeglichen werden / names containing ']' "
+                                           "cannot be reconciled");
     }
     link_ = link;
     cursor_ = std::move(cursor);
@@ -199,7 +196,7 @@ const std::vector<Value>* Recordset::CurrentValues() {
     RequireOpen();
     if (mode_ != Mode::None) return nullptr;
     RequireCurrent();
-    return cursor_->Values(static_cast<std::size_t>(position_));
+    return &cursor_->Values(static_cast<std::size_t>(position_));
 }
 
 void Recordset::ThrowNoCurrentRecord() {

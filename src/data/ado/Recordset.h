@@ -98,8 +98,7 @@ class Recordset {
     bool Current();
     // The values of the current record as its fields read them, valid until
     // the record set moves, writes, re-queries or closes; nullptr while an
-    // edit is pending or when the engine reads values one at a time. Throws
-    // as Field::GetValue.
+    // edit is pending. Throws as Field::GetValue.
     const std::vector<Value>* CurrentValues();
     // Discards a pending edit. No-op when closed.
     void Close();

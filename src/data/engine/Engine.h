@@ -35,14 +35,6 @@ class Cursor {
     virtual ~Cursor() = default;
     // The same vector for the cursor's whole life.
     virtual const std::vector<FieldInfo>& Fields() const = 0;
-    // True when no field name holds a "]", which the record set refuses.
-    // Cursors over a table description may answer from what it knows.
-    virtual bool NamesWithoutBracket() const {
-        for (const auto& f : Fields()) {
-            if (f.name.find(']') != std::string::npos) return false;
-        }
-        return true;
-    }
     virtual std::size_t RowCount() const = 0;
     // The value of a column of a row (row < RowCount()), owned by the cursor
     // and valid until its next Read, Update or Append. Throws DataError when
@@ -54,14 +46,14 @@ class Cursor {
     // Appends a row with the given columns (the others Null or generated) and
     // adds it to the end of the keyset. Returns its row number.
     virtual std::size_t Append(const ColumnValues& values) = 0;
-    // True when running the cursor's statement again now would yield exactly
-    // the rows it holds, so that the cursor may stand for that run. Engines
-    // that cannot tell answer false. Throws DataError as Execute does.
-    virtual bool Current() { return false; }
-    // Every value of a row (row < RowCount()), owned and kept valid as Read's
-    // results are; nullptr when the engine reads values one at a time.
-    // Throws as Read.
-    virtual const std::vector<Value>* Values(std::size_t /*row*/) { return nullptr; }
+    // True when running the cursor's statement again now is known to yield
+    // exactly the rows it holds, so that the cursor may stand for that run;
+    // false when it may not (a cursor that keeps no account of changes
+    // always answers false). Throws DataError as Execute does.
+    virtual bool Current() = 0;
+    // Every value of a row (row < RowCount()) in column order, owned by the
+    // cursor and kept valid as Read's results are. Throws as Read.
+    virtual const std::vector<Value>& Values(std::size_t row) = 0;
 };
 
 class EngineConnection {
@@ -73,11 +65,10 @@ class EngineConnection {
     // returns nullptr. Throws DataError (3078 for a missing table, ...).
     virtual std::unique_ptr<Cursor> Execute(const sql::Statement& statement) = 0;
     // The number of rows a Count statement counts (the one value of
-    // Execute's result) or a Select yields, without a cursor. nullopt when
-    // the engine has no quicker way than Execute. Throws as Execute.
-    virtual std::optional<std::int64_t> CountRows(const sql::Statement& /*statement*/) {
-        return std::nullopt;
-    }
+    // Execute's result) or a Select yields; engines that have no quicker way
+    // run the statement (CountByExecuting). Requires a Select or Count.
+    // Throws as Execute.
+    virtual std::int64_t CountRows(const sql::Statement& statement) = 0;
     virtual bool ReadOnly() const = 0;
     // Why rows of table could not be written now (the 3027, 3218, ... a write
     // would raise, naming the cause), or nullopt. Engines whose tables are
@@ -105,6 +96,9 @@ class EngineConnection {
   protected:
     RecordTally tally_;
 };
+
+// CountRows by running the statement: the rows of a Select, the value of a Count.
+std::int64_t CountByExecuting(EngineConnection& engine, const sql::Statement& statement);
 
 // What a connection string names, after parsing.
 struct OpenRequest {

@@ -27,6 +27,13 @@ const Value& CountCursor::Read(std::size_t row, std::size_t column) {
     if (row != 0 || column != 0) {
         throw DataError(errc::kItemNotFound, "Das Feld gibt es nicht / item cannot be found");
     }
+    return count_[0];
+}
+
+const std::vector<Value>& CountCursor::Values(std::size_t row) {
+    if (row != 0) {
+        throw DataError(errc::kItemNotFound, "Das Feld gibt es nicht / item cannot be found");
+    }
     return count_;
 }
 

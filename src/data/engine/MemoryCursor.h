@@ -21,6 +21,9 @@ class MemoryCursor : public Cursor {
     const Value& Read(std::size_t row, std::size_t column) override {
         return rows_.at(row).at(column);
     }
+    const std::vector<Value>& Values(std::size_t row) override { return rows_.at(row); }
+    // Keeps no account of changes to what its rows came from.
+    bool Current() override { return false; }
     void Update(std::size_t, const ColumnValues&) override;
     std::size_t Append(const ColumnValues&) override;
 
@@ -32,16 +35,18 @@ class MemoryCursor : public Cursor {
 // The one-value result of a count; a run opens two for every record.
 class CountCursor : public Cursor {
   public:
-    CountCursor(FieldInfo field, Value count) : fields_{std::move(field)}, count_(count) {}
+    CountCursor(FieldInfo field, Value count) : fields_{std::move(field)}, count_{count} {}
     const std::vector<FieldInfo>& Fields() const override { return fields_; }
     std::size_t RowCount() const override { return 1; }
     const Value& Read(std::size_t row, std::size_t column) override;
+    const std::vector<Value>& Values(std::size_t row) override;
+    bool Current() override { return false; }
     void Update(std::size_t, const ColumnValues&) override;
     std::size_t Append(const ColumnValues&) override;
 
   private:
     std::vector<FieldInfo> fields_;
-    Value count_;
+    std::vector<Value> count_;  // the one value
 };
 
 }  // namespace feldwerk::data

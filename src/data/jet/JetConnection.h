@@ -57,6 +57,9 @@ class JetConnection final : public EngineConnection {
     // first (outside a record and a pending group; looked at every half
     // second and after each Commit).
     std::unique_ptr<Cursor> Execute(const sql::Statement& statement) override;
+    std::int64_t CountRows(const sql::Statement& statement) override {
+        return CountByExecuting(*this, statement);
+    }
     bool ReadOnly() const override;
     // The writer's reason (3027 naming the file's or the table's cause, 3218
     // Access's lock file, 3343 a damaged file), or rows in memory that could

@@ -29,6 +29,14 @@ const Value& JetCursor::Read(std::size_t row, std::size_t column) {
     return entry_->table->At(rows_[row], column);
 }
 
+const std::vector<Value>& JetCursor::Values(std::size_t row) {
+    if (row >= rows_.size() || rows_[row] >= entry_->table->RowCount()) NoCurrentRecord();
+    const std::size_t columns = entry_->table->Fields().size();
+    values_.resize(columns);
+    for (std::size_t c = 0; c < columns; ++c) values_[c] = entry_->table->At(rows_[row], c);
+    return values_;
+}
+
 void JetCursor::Update(std::size_t row, const ColumnValues& changes) {
     if (row >= rows_.size() || rows_[row] >= entry_->table->RowCount()) NoCurrentRecord();
     connection_.UpdateRow(entry_, rows_[row], changes);

@@ -26,6 +26,11 @@ class JetCursor final : public Cursor {
     std::size_t RowCount() const override { return rows_.size(); }
     // Throws 3021 for a row outside the keyset, 3265 for a column outside the table.
     const Value& Read(std::size_t row, std::size_t column) override;
+    // The row's values gathered from the table's columns. Throws as Read.
+    const std::vector<Value>& Values(std::size_t row) override;
+    // Rows written through this cursor or another are not told apart: a
+    // requery always runs the statement again.
+    bool Current() override { return false; }
     // Throw 3021 for a row outside the keyset and JetConnection's errors.
     void Update(std::size_t row, const ColumnValues& changes) override;
     std::size_t Append(const ColumnValues& values) override;
@@ -34,6 +39,7 @@ class JetCursor final : public Cursor {
     JetConnection& connection_;
     std::shared_ptr<JetTableEntry> entry_;
     std::vector<std::uint32_t> rows_;
+    std::vector<Value> values_;  // of the row Values gathered last
 };
 
 }  // namespace feldwerk::data

@@ -21,6 +21,9 @@ class OdbcCursor : public Cursor {
     const std::vector<FieldInfo>& Fields() const override { return table_.fields; }
     std::size_t RowCount() const override { return rows_.size(); }
     const Value& Read(std::size_t row, std::size_t column) override;
+    const std::vector<Value>& Values(std::size_t row) override;
+    // The server tells of no changes.
+    bool Current() override { return false; }
     void Update(std::size_t row, const ColumnValues& changes) override;
     std::size_t Append(const ColumnValues& values) override;
 

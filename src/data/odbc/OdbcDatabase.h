@@ -39,6 +39,10 @@ class OdbcDatabase : public EngineConnection {
 
     std::vector<TableEntry> Tables() override;
     std::unique_ptr<Cursor> Execute(const sql::Statement& statement) override;
+    // By Execute: the server counts.
+    std::int64_t CountRows(const sql::Statement& statement) override {
+        return CountByExecuting(*this, statement);
+    }
     bool ReadOnly() const override { return readOnly_; }
     std::string VersionText() const override { return version_; }
     void BeginRecord() override;

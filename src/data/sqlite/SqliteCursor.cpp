@@ -5,14 +5,14 @@
 namespace feldwerk::data {
 
 const Value& SqliteCursor::Read(std::size_t row, std::size_t column) {
-    return Values(row)->at(column);
+    return Values(row).at(column);
 }
 
-const std::vector<Value>* SqliteCursor::Values(std::size_t row) {
+const std::vector<Value>& SqliteCursor::Values(std::size_t row) {
     // The fields of one record are read one after another from the row held.
-    if (cache_.Holds(row, db_.Generation())) return &cache_.Held();
+    if (cache_.Holds(row, db_.Generation())) return cache_.Held();
     const std::int64_t rowId = rowIds_->at(row);
-    return &cache_.Get(row, db_.Generation(), [&] { return db_.FetchRow(table_, rowId); });
+    return cache_.Get(row, db_.Generation(), [&] { return db_.FetchRow(table_, rowId); });
 }
 
 void SqliteCursor::Update(std::size_t row, const ColumnValues& changes) {

@@ -19,10 +19,9 @@ class SqliteCursor final : public Cursor {
         : db_(db), table_(table), rowIds_(std::move(rowIds)), generation_(db.Generation()) {}
 
     const std::vector<FieldInfo>& Fields() const override { return table_.fields; }
-    bool NamesWithoutBracket() const override { return table_.namesWithoutBracket; }
     std::size_t RowCount() const override { return rowIds_->size(); }
     const Value& Read(std::size_t row, std::size_t column) override;
-    const std::vector<Value>* Values(std::size_t row) override;
+    const std::vector<Value>& Values(std::size_t row) override;
     void Update(std::size_t row, const ColumnValues& changes) override;
     std::size_t Append(const ColumnValues& values) override;
     // The rows follow from the table, the conditions and the database's

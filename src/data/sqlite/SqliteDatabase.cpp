@@ -287,7 +287,6 @@ SqliteTable& SqliteDatabase::Table(const std::string& name) {
         bool alias = pkCount == 1 && c.pk == 1 && CaseFold(c.type) == "integer";
         t->fields.push_back(MapSqliteColumn(c.name, c.type, c.notNull, alias));
         t->foldedNames.push_back(CaseFold(c.name));
-        if (c.name.find(']') != std::string::npos) t->namesWithoutBracket = false;
         t->notNull.push_back(c.notNull);
         t->indexed.push_back(alias);
         if (!t->selectColumns.empty()) t->selectColumns += ", ";
@@ -583,8 +582,7 @@ std::int64_t SqliteDatabase::CountIn(SqliteTable& t, const std::vector<sql::Cond
     return static_cast<std::int64_t>(MatchingRows(t, where)->size());
 }
 
-std::optional<std::int64_t> SqliteDatabase::CountRows(const sql::Statement& statement) {
-    if (statement.kind == sql::Statement::Kind::Insert) return std::nullopt;
+std::int64_t SqliteDatabase::CountRows(const sql::Statement& statement) {
     EnsureSnapshot();
     return CountIn(Table(statement.table), statement.where);
 }

@@ -36,7 +36,6 @@ struct SqliteTable {
     std::vector<bool> notNull;             // declared NOT NULL
     std::vector<bool> indexed;             // first column of an index, or the row id
     std::string selectColumns;             // "a", "b", ... in column order
-    bool namesWithoutBracket = true;       // no field name holds a "]"
     sqlite3_stmt* readRow = nullptr;       // owned by the database's statement cache
     // Reads at random step one statement joined to the row feed.
     sqlite3_stmt* feedRows = nullptr;  // owned by the statement cache
@@ -58,7 +57,7 @@ class SqliteDatabase : public EngineConnection {
 
     std::vector<TableEntry> Tables() override;
     std::unique_ptr<Cursor> Execute(const sql::Statement& statement) override;
-    std::optional<std::int64_t> CountRows(const sql::Statement& statement) override;
+    std::int64_t CountRows(const sql::Statement& statement) override;
     bool ReadOnly() const override { return readOnly_; }
     std::string VersionText() const override;
     void BeginRecord() override;
