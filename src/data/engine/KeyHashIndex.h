@@ -4,10 +4,16 @@
 // every candidate), never miss one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "data/values/EqualityKey.h"
+#include "data/values/Value.h"
 
 namespace feldwerk::data {
 
@@ -20,6 +26,22 @@ class KeyHasher {
   private:
     std::uint64_t h_ = 1469598103934665603ULL;
 };
+
+// The hash of the equality keys of n values, value(k) giving the k-th;
+// nullopt when one is Null (such a row meets no "=" condition).
+// scratch is working storage, reused so that hashing allocates nothing.
+template <class ValueAt>
+std::optional<std::uint64_t> KeyHashOf(std::size_t n, ValueAt&& value, std::string& scratch) {
+    KeyHasher hasher;
+    for (std::size_t k = 0; k < n; ++k) {
+        const Value& v = value(k);
+        if (v.IsNull()) return std::nullopt;
+        scratch.clear();
+        AppendEqualityKey(scratch, v);
+        hasher.Add(scratch);
+    }
+    return hasher.Value();
+}
 
 class KeyHashIndex {
   public:

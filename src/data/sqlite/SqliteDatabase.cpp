@@ -67,22 +67,6 @@ std::size_t FieldIndex(const SqliteTable& t, const std::string& name) {
     return static_cast<std::size_t>(it - t.foldedNames.begin());
 }
 
-// The hash of the equality keys of n values, value(k) giving the k-th;
-// nullopt when one is Null (such a row meets no "=" condition).
-// scratch is working storage, reused so that hashing allocates nothing.
-template <class ValueAt>
-std::optional<std::uint64_t> KeyHashOf(std::size_t n, ValueAt&& value, std::string& scratch) {
-    KeyHasher hasher;
-    for (std::size_t k = 0; k < n; ++k) {
-        const Value& v = value(k);
-        if (v.IsNull()) return std::nullopt;
-        scratch.clear();
-        AppendEqualityKey(scratch, v);
-        hasher.Add(scratch);
-    }
-    return hasher.Value();
-}
-
 }  // namespace
 
 SqliteDatabase::SqliteDatabase(SqliteHandle db, bool readOnly)
