@@ -196,7 +196,6 @@ void SqliteDatabase::NoticeOutsideChanges() {
             // Another process wrote: hashes and cached rows may be stale.
             for (auto& [_, t] : tables_) {
                 t->hashes.clear();
-                t->lastHash = nullptr;
             }
             ++generation_;
         }
@@ -205,13 +204,10 @@ void SqliteDatabase::NoticeOutsideChanges() {
 }
 
 SqliteTable& SqliteDatabase::Table(const std::string& name) {
-    // A run names one table in every statement; descriptions are never dropped.
-    if (lastTable_ && name == lastTableName_) return *lastTable_;
+    // Descriptions are never dropped.
     auto key = CaseFold(name);
     auto it = tables_.find(key);
     if (it != tables_.end()) {
-        lastTableName_ = name;
-        lastTable_ = it->second.get();
         return *it->second;
     }
 
@@ -425,13 +421,9 @@ std::optional<std::shared_ptr<Row>> SqliteDatabase::ReadThroughFeed(SqliteTable&
 }
 
 KeyHashIndex& SqliteDatabase::Hash(SqliteTable& t, const std::vector<std::size_t>& columns) {
-    if (t.lastHash && t.lastHash->columns == columns) return t.lastHash->index;
     auto key = ColumnList(columns);
     auto it = t.hashes.find(key);
-    if (it != t.hashes.end()) {
-        t.lastHash = &it->second;
-        return it->second.index;
-    }
+    if (it != t.hashes.end()) return it->second.index;
     std::string text = "SELECT feldwerk_scan(rowid";
     for (auto c : columns) text += ", " + QuoteIdentifier(t.fields[c].name);
     text += ") FROM " + QuoteIdentifier(t.name);
@@ -448,9 +440,7 @@ KeyHashIndex& SqliteDatabase::Hash(SqliteTable& t, const std::vector<std::size_t
         if (hash) index.AddBuilt(*hash, sqlite3_value_int64(argv[0]));
     });
     index.Seal();
-    ColumnHash& built = t.hashes.emplace(key, ColumnHash{columns, std::move(index)}).first->second;
-    t.lastHash = &built;
-    return built.index;
+    return t.hashes.emplace(key, ColumnHash{columns, std::move(index)}).first->second.index;
 }
 
 void SqliteDatabase::FilterRows(SqliteTable& t, sqlite3_stmt* s, const std::vector<Probe>& probes,
@@ -470,21 +460,14 @@ void SqliteDatabase::FilterRows(SqliteTable& t, sqlite3_stmt* s, const std::vect
 
 const std::shared_ptr<RowIds>& SqliteDatabase::MatchingRows(
     SqliteTable& t, const std::vector<sql::Condition>& where) {
-    // A run counts the rows of the query it has just opened; the same
-    // conditions on an unchanged file give the same rows.
-    if (memoTable_ == &t && memoGeneration_ == generation_ && memoWhere_ == where) return memoRows_;
-    memoTable_ = nullptr;  // until FindRows has succeeded
     // The last rows' storage serves again once no record set holds them.
-    if (memoRows_ && memoRows_.use_count() == 1) {
-        memoRows_->clear();
+    if (rows_ && rows_.use_count() == 1) {
+        rows_->clear();
     } else {
-        memoRows_ = std::make_shared<RowIds>();
+        rows_ = std::make_shared<RowIds>();
     }
-    FindRows(t, where, *memoRows_);
-    memoTable_ = &t;
-    memoGeneration_ = generation_;
-    memoWhere_ = where;
-    return memoRows_;
+    FindRows(t, where, *rows_);
+    return rows_;
 }
 
 void SqliteDatabase::FindRows(SqliteTable& t, const std::vector<sql::Condition>& where,
@@ -553,9 +536,6 @@ void SqliteDatabase::FindRows(SqliteTable& t, const std::vector<sql::Condition>&
 }
 
 std::int64_t SqliteDatabase::CountIn(SqliteTable& t, const std::vector<sql::Condition>& where) {
-    if (where.empty() && memoTable_ == &t && memoGeneration_ == generation_ && memoWhere_.empty()) {
-        return static_cast<std::int64_t>(memoRows_->size());
-    }
     if (where.empty()) {
         auto* s = Prepare("SELECT count(*) FROM " + QuoteIdentifier(t.name));
         StatementUse use(s);
@@ -576,8 +556,6 @@ std::unique_ptr<Cursor> SqliteDatabase::Execute(const sql::Statement& statement)
     SqliteTable& t = Table(statement.table);
     switch (statement.kind) {
         case sql::Statement::Kind::Select: {
-            // No conditions means every row; the memo then spares the scan
-            // of the requery and the count that follow an open.
             return std::make_unique<SqliteCursor>(*this, t, MatchingRows(t, statement.where));
         }
         case sql::Statement::Kind::Count:

@@ -47,7 +47,6 @@ struct SqliteTable {
     std::int64_t lastRead = 0;  // the row id fetched last, 0 before any
 
     std::unordered_map<std::string, ColumnHash> hashes;  // by column list "0,3"
-    ColumnHash* lastHash = nullptr;                      // the one used last, in hashes
 };
 
 class SqliteDatabase : public EngineConnection {
@@ -99,7 +98,7 @@ class SqliteDatabase : public EngineConnection {
                                                 const std::vector<sql::Condition>& where);
     // Appends the rows meeting where to rows.
     void FindRows(SqliteTable& t, const std::vector<sql::Condition>& where, RowIds& rows);
-    // The number of rows meeting where, from the memo when it holds them.
+    // The number of rows meeting where.
     std::int64_t CountIn(SqliteTable& t, const std::vector<sql::Condition>& where);
     // One condition of a look-up: its column, operator and converted literal.
     struct Probe {
@@ -114,8 +113,8 @@ class SqliteDatabase : public EngineConnection {
     // a new row). before is the row as read just before the write, or nullptr.
     void Reindex(SqliteTable& t, std::int64_t rowId, const ColumnValues* changed,
                  const Row* before);
-    // The row at the statement's columns first, ...; in the memo's storage
-    // when no one else holds that row any more.
+    // The row at the statement's columns first, ...; in the storage of the
+    // last row read when no one else holds that row any more.
     std::shared_ptr<Row> RowFrom(SqliteTable& t, sqlite3_stmt* s, int first);
     std::optional<std::shared_ptr<Row>> ScanTo(SqliteTable& t, std::int64_t rowId);
     void StopScans() noexcept;
@@ -145,8 +144,6 @@ class SqliteDatabase : public EngineConnection {
     bool readOnly_;
     std::unordered_map<std::string, StatementHandle> statements_;
     std::unordered_map<std::string, std::unique_ptr<SqliteTable>> tables_;  // by folded name
-    std::string lastTableName_;  // as last asked for, and its description
-    SqliteTable* lastTable_ = nullptr;
     std::int64_t dataVersion_ = -1;
     std::uint64_t generation_ = 0;
     bool inGroup_ = false;
@@ -161,11 +158,7 @@ class SqliteDatabase : public EngineConnection {
     std::int64_t cachedRow_ = 0;
     std::uint64_t cachedGeneration_ = 0;
     std::shared_ptr<Row> cachedValues_;
-    // The rows of the last conditions looked up, valid for one generation.
-    SqliteTable* memoTable_ = nullptr;
-    std::uint64_t memoGeneration_ = 0;
-    std::vector<sql::Condition> memoWhere_;
-    std::shared_ptr<RowIds> memoRows_;
+    std::shared_ptr<RowIds> rows_;          // of the last look-up; its storage is reused
     std::vector<std::int64_t> candidates_;  // reused by every look-up
     std::vector<Probe> probes_;
     std::vector<std::size_t> eqColumns_;
