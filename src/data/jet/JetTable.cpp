@@ -32,15 +32,9 @@ std::size_t JetTable::ColumnIndex(const std::string& name) const {
 
 std::optional<std::uint64_t> JetTable::RowHash(std::uint32_t row,
                                                const std::vector<std::size_t>& columns) {
-    KeyHasher hasher;
-    for (std::size_t column : columns) {
-        const Value& v = columns_[column][row];
-        if (v.IsNull()) return std::nullopt;
-        scratch_.clear();
-        AppendEqualityKey(scratch_, v);
-        hasher.Add(scratch_);
-    }
-    return hasher.Value();
+    return KeyHashOf(
+        columns.size(), [&](std::size_t k) -> const Value& { return columns_[columns[k]][row]; },
+        scratch_);
 }
 
 KeyHashIndex& JetTable::IndexFor(const std::vector<std::size_t>& columns) {
@@ -114,13 +108,11 @@ std::vector<std::uint32_t> JetTable::Matching(const std::vector<sql::Condition>&
     std::vector<std::uint32_t> rows;
     if (!equalColumns.empty()) {
         const KeyHashIndex& index = IndexFor(equalColumns);
-        KeyHasher hasher;
-        for (const Value& v : equalValues) {
-            scratch_.clear();
-            AppendEqualityKey(scratch_, v);
-            hasher.Add(scratch_);
-        }
-        index.Candidates(hasher.Value(), candidates_);
+        // No literal is Null here, so the hash exists.
+        const auto hash = KeyHashOf(
+            equalValues.size(), [&](std::size_t k) -> const Value& { return equalValues[k]; },
+            scratch_);
+        index.Candidates(*hash, candidates_);
         for (const std::int64_t candidate : candidates_) {
             if (candidate >= static_cast<std::int64_t>(rowCount_)) continue;  // removed
             const auto row = static_cast<std::uint32_t>(candidate);
