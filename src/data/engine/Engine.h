@@ -72,13 +72,9 @@ class EngineConnection {
     virtual bool ReadOnly() const = 0;
     // Why rows of table could not be written now (the 3027, 3218, ... a write
     // would raise, naming the cause), or nullopt. Engines whose tables are
-    // all alike answer from ReadOnly. Throws DataError as Execute does.
-    virtual std::optional<DataError> WriteRefusal(const std::string& /*table*/) {
-        if (!ReadOnly()) return std::nullopt;
-        return DataError(errc::kReadOnly,
-                         "Die Datenbank ist schreibgeschützt geöffnet / the database is opened "
-                         "read-only");
-    }
+    // all alike answer ReadOnlyRefusal(ReadOnly()). Throws DataError as
+    // Execute does.
+    virtual std::optional<DataError> WriteRefusal(const std::string& table) = 0;
     // Engine name and library version, for the data layer's Version text.
     virtual std::string VersionText() const = 0;
 
@@ -96,6 +92,10 @@ class EngineConnection {
   protected:
     RecordTally tally_;
 };
+
+// WriteRefusal of a database whose tables are all alike: 3027 when it is
+// opened read-only, else nullopt.
+std::optional<DataError> ReadOnlyRefusal(bool readOnly);
 
 // CountRows by running the statement: the rows of a Select, the value of a Count.
 std::int64_t CountByExecuting(EngineConnection& engine, const sql::Statement& statement);

@@ -44,6 +44,9 @@ class OdbcDatabase : public EngineConnection {
         return CountByExecuting(*this, statement);
     }
     bool ReadOnly() const override { return readOnly_; }
+    std::optional<DataError> WriteRefusal(const std::string& /*table*/) override {
+        return ReadOnlyRefusal(readOnly_);
+    }
     std::string VersionText() const override { return version_; }
     void BeginRecord() override;
     void ReleaseRecord() override;

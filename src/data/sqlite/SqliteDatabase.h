@@ -58,6 +58,9 @@ class SqliteDatabase : public EngineConnection {
     std::unique_ptr<Cursor> Execute(const sql::Statement& statement) override;
     std::int64_t CountRows(const sql::Statement& statement) override;
     bool ReadOnly() const override { return readOnly_; }
+    std::optional<DataError> WriteRefusal(const std::string& /*table*/) override {
+        return ReadOnlyRefusal(readOnly_);
+    }
     std::string VersionText() const override;
     void BeginRecord() override;
     void ReleaseRecord() override;
