@@ -101,7 +101,7 @@ class SqliteDatabase : public EngineConnection {
                                                 const std::vector<sql::Condition>& where);
     // Appends the rows meeting where to rows.
     void FindRows(SqliteTable& t, const std::vector<sql::Condition>& where, RowIds& rows);
-    // The number of rows meeting where.
+    // The number of rows meeting where, from the memo when it holds them.
     std::int64_t CountIn(SqliteTable& t, const std::vector<sql::Condition>& where);
     // One condition of a look-up: its column, operator and converted literal.
     struct Probe {
@@ -161,7 +161,11 @@ class SqliteDatabase : public EngineConnection {
     std::int64_t cachedRow_ = 0;
     std::uint64_t cachedGeneration_ = 0;
     std::shared_ptr<Row> cachedValues_;
-    std::shared_ptr<RowIds> rows_;          // of the last look-up; its storage is reused
+    // The rows of the last conditions looked up, valid for one generation.
+    SqliteTable* memoTable_ = nullptr;
+    std::uint64_t memoGeneration_ = 0;
+    std::vector<sql::Condition> memoWhere_;
+    std::shared_ptr<RowIds> memoRows_;
     std::vector<std::int64_t> candidates_;  // reused by every look-up
     std::vector<Probe> probes_;
     std::vector<std::size_t> eqColumns_;
