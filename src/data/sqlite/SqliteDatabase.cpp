@@ -196,6 +196,7 @@ void SqliteDatabase::NoticeOutsideChanges() {
             // Another process wrote: hashes and cached rows may be stale.
             for (auto& [_, t] : tables_) {
                 t->hashes.clear();
+                t->lastHash = nullptr;
             }
             ++generation_;
         }
@@ -204,10 +205,13 @@ void SqliteDatabase::NoticeOutsideChanges() {
 }
 
 SqliteTable& SqliteDatabase::Table(const std::string& name) {
-    // Descriptions are never dropped.
+    // A run names one table in every statement; descriptions are never dropped.
+    if (lastTable_ && name == lastTableName_) return *lastTable_;
     auto key = CaseFold(name);
     auto it = tables_.find(key);
     if (it != tables_.end()) {
+        lastTableName_ = name;
+        lastTable_ = it->second.get();
         return *it->second;
     }
 
@@ -421,9 +425,13 @@ std::optional<std::shared_ptr<Row>> SqliteDatabase::ReadThroughFeed(SqliteTable&
 }
 
 KeyHashIndex& SqliteDatabase::Hash(SqliteTable& t, const std::vector<std::size_t>& columns) {
+    if (t.lastHash && t.lastHash->columns == columns) return t.lastHash->index;
     auto key = ColumnList(columns);
     auto it = t.hashes.find(key);
-    if (it != t.hashes.end()) return it->second.index;
+    if (it != t.hashes.end()) {
+        t.lastHash = &it->second;
+        return it->second.index;
+    }
     std::string text = "SELECT feldwerk_scan(rowid";
     for (auto c : columns) text += ", " + QuoteIdentifier(t.fields[c].name);
     text += ") FROM " + QuoteIdentifier(t.name);
@@ -440,7 +448,9 @@ KeyHashIndex& SqliteDatabase::Hash(SqliteTable& t, const std::vector<std::size_t
         if (hash) index.AddBuilt(*hash, sqlite3_value_int64(argv[0]));
     });
     index.Seal();
-    return t.hashes.emplace(key, ColumnHash{columns, std::move(index)}).first->second.index;
+    ColumnHash& built = t.hashes.emplace(key, ColumnHash{columns, std::move(index)}).first->second;
+    t.lastHash = &built;
+    return built.index;
 }
 
 void SqliteDatabase::FilterRows(SqliteTable& t, sqlite3_stmt* s, const std::vector<Probe>& probes,

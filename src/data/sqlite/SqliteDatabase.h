@@ -47,6 +47,7 @@ struct SqliteTable {
     std::int64_t lastRead = 0;  // the row id fetched last, 0 before any
 
     std::unordered_map<std::string, ColumnHash> hashes;  // by column list "0,3"
+    ColumnHash* lastHash = nullptr;                      // the one used last, in hashes
 };
 
 class SqliteDatabase : public EngineConnection {
@@ -147,6 +148,8 @@ class SqliteDatabase : public EngineConnection {
     bool readOnly_;
     std::unordered_map<std::string, StatementHandle> statements_;
     std::unordered_map<std::string, std::unique_ptr<SqliteTable>> tables_;  // by folded name
+    std::string lastTableName_;  // as last asked for, and its description
+    SqliteTable* lastTable_ = nullptr;
     std::int64_t dataVersion_ = -1;
     std::uint64_t generation_ = 0;
     bool inGroup_ = false;
