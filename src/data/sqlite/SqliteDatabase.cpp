@@ -655,21 +655,25 @@ void SqliteDatabase::AfterWrite() {
 
 void SqliteDatabase::Reindex(SqliteTable& t, std::int64_t rowId, const ColumnValues* changed,
                              const Row* before) {
-    if (t.hashes.empty()) return;
-    SharedRow row;
+    const auto touched = [&](const std::vector<std::size_t>& cols) {
+        if (!changed) return true;
+        return std::any_of(changed->begin(), changed->end(), [&](const auto& cv) {
+            return std::find(cols.begin(), cols.end(), cv.first) != cols.end() &&
+                   !(before &&
+                     ReadsBackUnchanged((*before)[cv.first], cv.second, t.fields[cv.first].type));
+        });
+    };
+    if (std::none_of(t.hashes.begin(), t.hashes.end(),
+                     [&](const auto& entry) { return touched(entry.second.columns); }))
+        return;
+    // Reading the row may start a snapshot that finds another program's write
+    // and drops every hash: read it before walking them.
+    const SharedRow row = FetchRow(t, rowId);
+    if (!row) return;
+    const Row& values = *row;
     for (auto& [_, h] : t.hashes) {
         const auto& cols = h.columns;
-        if (changed) {
-            bool touched = std::any_of(changed->begin(), changed->end(), [&](const auto& cv) {
-                return std::find(cols.begin(), cols.end(), cv.first) != cols.end() &&
-                       !(before && ReadsBackUnchanged((*before)[cv.first], cv.second,
-                                                      t.fields[cv.first].type));
-            });
-            if (!touched) continue;
-        }
-        if (!row) row = FetchRow(t, rowId);
-        if (!row) return;
-        const Row& values = *row;
+        if (!touched(cols)) continue;
         const auto hash = KeyHashOf(
             cols.size(), [&](std::size_t k) -> const Value& { return values[cols[k]]; },
             keyScratch_);

@@ -215,6 +215,27 @@ TEST_F(SqliteEngineTest, TheTextKeyHashKeepsInStepWithOurWritesAndOtherProcesses
     EXPECT_TRUE(Column("Select * from [a] where [ArtNr] = 'A-2';", 1).empty());
 }
 
+// A key written outside a record, after another program wrote at the idle
+// point, reaches the key hash that the write itself finds stale: the row is
+// read before the hashes are walked, so dropping them cannot pull the walk
+// out from under the write.
+TEST_F(SqliteEngineTest, AKeyWrittenAfterAnotherProgramWroteIsFoundUnderItsNewValue) {
+    Open(
+        "CREATE TABLE a (ArtNr VARCHAR(20), Menge INTEGER);"
+        "CREATE TABLE other (n INTEGER);"
+        "INSERT INTO a VALUES ('A-1', 1), ('A-2', 2);");
+    EXPECT_TRUE(Column("Select * from [a] where [ArtNr] = 'A-7';", 1).empty());  // builds the hash
+    Recordset rs;
+    rs.Open("[a]", &con, kOpenDynamic, kLockOptimistic, 0);
+    con.Commit();  // the program's idle point
+    RunSql(file, "INSERT INTO other VALUES (1);");
+    rs.GetFields().Item(0).SetValue(Value::Text("A-7"));
+    rs.Update();
+    EXPECT_EQ(Column("Select * from [a] where [ArtNr] = 'A-7';", 1),
+              (std::vector<Value>{Value::Int32(1)}));
+    EXPECT_TRUE(Column("Select * from [a] where [ArtNr] = 'A-1';", 1).empty());
+}
+
 // A record written back whole, its key unchanged or changed, is found
 // under its key afterwards and no longer under a key it left.
 TEST_F(SqliteEngineTest, AKeyWrittenBackIsFoundUnderTheValueItHoldsAfterwards) {
