@@ -19,6 +19,7 @@
 #include <string>
 
 #include "ArtikelRecords.h"
+#include "BenchClock.h"
 #include "TableFixture.h"
 #include "data/jet/AccessWriter.h"
 #include "data/jet/ConsistencyCheck.h"
@@ -29,24 +30,15 @@
 
 namespace {
 
+using feldwerk::bench::PeakMemory;
+using feldwerk::bench::Seconds;
+
 using namespace feldwerk::data;
 using namespace feldwerk::data::jet;
 using feldwerk::bench::Artikel;
 
 const char* const kTable = "Artikel";
 constexpr std::size_t kId = 0;
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-std::string PeakMemory() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0) return line.substr(6);
-    }
-    return " unknown";
-}
 
 // The record's values in column order (as the columns are made below).
 std::vector<Value> ValuesOf(const Artikel& a) {

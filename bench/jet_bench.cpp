@@ -6,27 +6,19 @@
 #include <fstream>
 #include <string>
 
+#include "BenchClock.h"
 #include "data/jet/JetEngine.h"
 #include "data/values/DataError.h"
 
 namespace {
 
+using feldwerk::bench::PeakMemory;
+using feldwerk::bench::Seconds;
+
 using feldwerk::data::DataError;
 using feldwerk::data::OpenJetDatabase;
 using feldwerk::data::OpenRequest;
 namespace sql = feldwerk::data::sql;
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-std::string PeakMemory() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0) return line.substr(6);
-    }
-    return " unknown";
-}
 
 void LoadAndWalk(const std::string& path) {
     const auto start = std::chrono::steady_clock::now();

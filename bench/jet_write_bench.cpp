@@ -13,26 +13,18 @@
 #include <random>
 #include <string>
 
+#include "BenchClock.h"
 #include "data/jet/AccessWriter.h"
 #include "data/jet/ConsistencyCheck.h"
 #include "data/values/DataError.h"
 
 namespace {
 
+using feldwerk::bench::PeakMemory;
+using feldwerk::bench::Seconds;
+
 using namespace feldwerk::data;
 using namespace feldwerk::data::jet;
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-std::string PeakMemory() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0) return line.substr(6);
-    }
-    return " unknown";
-}
 
 }  // namespace
 

@@ -101,16 +101,9 @@ std::vector<std::uint8_t> DecimalBytes(const ColumnDef& col, const std::string& 
         --fraction;
     }
     digits.append(col.scale - fraction, '0');
-    std::array<std::uint32_t, 4> words{};  // most significant first
-    for (const char c : digits) {
-        std::uint64_t carry = static_cast<std::uint64_t>(c - '0');
-        for (std::size_t w = 4; w-- > 0;) {
-            const std::uint64_t cur = static_cast<std::uint64_t>(words[w]) * 10 + carry;
-            words[w] = static_cast<std::uint32_t>(cur);
-            carry = cur >> 32;
-        }
-        if (carry != 0) Mismatch(col, "decimal beyond 128 bits");
-    }
+    const auto magnitude = DecimalWords(digits);
+    if (!magnitude) Mismatch(col, "decimal beyond 128 bits");
+    const auto& words = *magnitude;
     const bool zero = (words[0] | words[1] | words[2] | words[3]) == 0;
     std::vector<std::uint8_t> b;
     b.push_back(negative && !zero ? 0x80 : 0x00);

@@ -401,6 +401,20 @@ void TableWriter::CheckRelationships(const std::vector<Value>& before,
     }
 }
 
+std::vector<std::uint8_t> TableWriter::StoreRow(Prepared& p) {
+    StoreLongValues(p);
+    std::vector<std::uint8_t> bytes = BuildRow(def_, p.cells);
+    if (bytes.size() > kMaxRowSize) {
+        throw DataError(
+            errc::kValueTooLong,
+            "Der Datensatz ist zu lang / The record is longer than an Access record may "
+            "be: " +
+                std::to_string(bytes.size()) + " bytes, at most " + std::to_string(kMaxRowSize) +
+                " (table " + Quoted(name_) + ")");
+    }
+    return bytes;
+}
+
 void TableWriter::StoreLongValues(Prepared& p) {
     // Inline while the row stays within its limit; otherwise every new long
     // value goes to long-value pages.
@@ -543,16 +557,7 @@ void TableWriter::Update(RowPointer id, const ColumnValues& changes) {
             toFree.emplace_back(&def_.columns[k],
                                 std::vector<std::uint8_t>(old.bytes.begin(), old.bytes.end()));
     }
-    StoreLongValues(p);
-    std::vector<std::uint8_t> bytes = BuildRow(def_, p.cells);
-    if (bytes.size() > kMaxRowSize) {
-        throw DataError(
-            errc::kValueTooLong,
-            "Der Datensatz ist zu lang / The record is longer than an Access record may "
-            "be: " +
-                std::to_string(bytes.size()) + " bytes, at most " + std::to_string(kMaxRowSize) +
-                " (table " + Quoted(name_) + ")");
-    }
+    std::vector<std::uint8_t> bytes = StoreRow(p);
 
     // The row: in place when it fits; otherwise behind an overflow pointer
     // in its first place, which the indexes name.
@@ -668,16 +673,7 @@ AppendedRow TableWriter::Append(const ColumnValues& values) {
     CheckUnique(after, all, std::nullopt);
     CheckRelationships(after, after, all, true);
 
-    StoreLongValues(p);
-    std::vector<std::uint8_t> bytes = BuildRow(def_, p.cells);
-    if (bytes.size() > kMaxRowSize) {
-        throw DataError(
-            errc::kValueTooLong,
-            "Der Datensatz ist zu lang / The record is longer than an Access record may "
-            "be: " +
-                std::to_string(bytes.size()) + " bytes, at most " + std::to_string(kMaxRowSize) +
-                " (table " + Quoted(name_) + ")");
-    }
+    std::vector<std::uint8_t> bytes = StoreRow(p);
     result.location = PlaceNewRow(std::move(bytes), 0, 0);
 
     for (const auto& index : def_.realIndexes) {

@@ -95,6 +95,9 @@ class TableWriter {
     void CheckRelationships(const std::vector<Value>& before, const std::vector<Value>& after,
                             const std::vector<bool>& changed, bool append);
     void StoreLongValues(Prepared& p);
+    // Stores p's long values and lays out its row; -2147217887 when the row
+    // is longer than a record may be.
+    std::vector<std::uint8_t> StoreRow(Prepared& p);
     std::vector<std::uint8_t> StoreLongValue(const ColumnDef& col, const Value& v, bool inlineOk);
     void FreeLongValue(const ColumnDef& col, std::span<const std::uint8_t> field);
     RowPointer PlaceNewRow(std::vector<std::uint8_t> row, std::uint16_t flags,

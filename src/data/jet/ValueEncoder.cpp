@@ -105,16 +105,9 @@ std::vector<std::uint8_t> DecimalBytes(const ColumnDef& col, const std::string& 
     if (digits.size() > precision) {
         Refuse(col, "more than " + std::to_string(precision) + " digits");
     }
-    std::array<std::uint32_t, 4> words{};  // most significant first
-    for (const char c : digits) {
-        std::uint64_t carry = static_cast<std::uint64_t>(c - '0');
-        for (std::size_t w = 4; w-- > 0;) {
-            const std::uint64_t cur = static_cast<std::uint64_t>(words[w]) * 10 + carry;
-            words[w] = static_cast<std::uint32_t>(cur);
-            carry = cur >> 32;
-        }
-        if (carry != 0) Refuse(col, "beyond 128 bits");
-    }
+    const auto magnitude = DecimalWords(digits);
+    if (!magnitude) Refuse(col, "beyond 128 bits");
+    const auto& words = *magnitude;
     std::vector<std::uint8_t> b;
     b.push_back(negative && !digits.empty() ? 0x80 : 0x00);
     for (const auto w : words) {
@@ -124,6 +117,20 @@ std::vector<std::uint8_t> DecimalBytes(const ColumnDef& col, const std::string& 
 }
 
 }  // namespace
+
+std::optional<std::array<std::uint32_t, 4>> DecimalWords(std::string_view digits) {
+    std::array<std::uint32_t, 4> words{};  // most significant first
+    for (const char c : digits) {
+        std::uint64_t carry = static_cast<std::uint64_t>(c - '0');
+        for (std::size_t w = 4; w-- > 0;) {
+            const std::uint64_t cur = static_cast<std::uint64_t>(words[w]) * 10 + carry;
+            words[w] = static_cast<std::uint32_t>(cur);
+            carry = cur >> 32;
+        }
+        if (carry != 0) return std::nullopt;
+    }
+    return words;
+}
 
 std::optional<std::array<std::uint8_t, 16>> GuidTextBytes(std::string_view text) {
     std::string hex;

@@ -48,4 +48,8 @@ std::vector<std::uint8_t> OleBytes(const ColumnDef& col, const Value& v);
 // and hyphens) in the order of the text; nullopt when text is no GUID.
 std::optional<std::array<std::uint8_t, 16>> GuidTextBytes(std::string_view text);
 
+// The 128-bit magnitude of a run of decimal digits ('0'..'9' only) as four
+// 32-bit words, most significant first; nullopt when it needs more bits.
+std::optional<std::array<std::uint32_t, 4>> DecimalWords(std::string_view digits);
+
 }  // namespace feldwerk::data::jet
