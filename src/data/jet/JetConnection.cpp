@@ -288,8 +288,10 @@ void JetConnection::Map(JetTableEntry& entry) {
                   ") differ");
     } else if (const auto probe = ProbeField(fields)) {
         const auto values = writer_->ReadColumn(entry.name, entry.positions[*probe]);
+        Value held;
         for (std::size_t r = 0; r < values.size(); ++r) {
-            if (values[r] == table.At(r, *probe)) continue;
+            table.Read(r, *probe, held);
+            if (values[r] == held) continue;
             unmatched("its row " + std::to_string(r + 1) +
                       " as read and as found on its pages differ in the field '" +
                       fields[*probe].name + "'");
@@ -352,7 +354,7 @@ std::uint32_t JetConnection::AppendRow(const std::shared_ptr<JetTableEntry>& sha
     const auto stored = writer_->Read(entry.name, appended.location);
     std::vector<Value> row(entry.positions.size());
     for (std::size_t f = 0; f < row.size(); ++f) row[f] = stored[entry.positions[f]];
-    const std::uint32_t at = entry.table->AppendRow(std::move(row));
+    const std::uint32_t at = entry.table->AppendRow(row);
     entry.places.push_back(appended.location);
     if (recordOpen_) undo_.push_back({shared, at, std::nullopt, {}});
     AfterWrite();
@@ -364,7 +366,7 @@ void JetConnection::UndoTo(std::size_t mark) {
         Undo& u = undo_.back();
         if (u.entry && !u.entry->stale) {
             if (u.column) {
-                u.entry->table->Set(u.row, *u.column, std::move(u.before));
+                u.entry->table->Set(u.row, *u.column, u.before);
             } else {
                 u.entry->table->RemoveLastRow();
                 u.entry->places.pop_back();

@@ -26,14 +26,15 @@ const Value& JetCursor::Read(std::size_t row, std::size_t column) {
     if (column >= entry_->table->Fields().size()) {
         throw DataError(errc::kItemNotFound, "Das Feld gibt es nicht / The field does not exist");
     }
-    return entry_->table->At(rows_[row], column);
+    entry_->table->Read(rows_[row], column, value_);
+    return value_;
 }
 
 const std::vector<Value>& JetCursor::Values(std::size_t row) {
     if (row >= rows_.size() || rows_[row] >= entry_->table->RowCount()) NoCurrentRecord();
     const std::size_t columns = entry_->table->Fields().size();
     values_.resize(columns);
-    for (std::size_t c = 0; c < columns; ++c) values_[c] = entry_->table->At(rows_[row], c);
+    for (std::size_t c = 0; c < columns; ++c) entry_->table->Read(rows_[row], c, values_[c]);
     return values_;
 }
 

@@ -40,6 +40,7 @@ class JetCursor final : public Cursor {
     std::shared_ptr<JetTableEntry> entry_;
     std::vector<std::uint32_t> rows_;
     std::vector<Value> values_;  // of the row Values gathered last
+    Value value_;                // the last one read
 };
 
 }  // namespace feldwerk::data

@@ -9,15 +9,16 @@
 
 namespace feldwerk::data {
 
-JetTable::JetTable(std::string name, std::vector<FieldInfo> fields,
-                   std::vector<std::vector<Value>> columns, std::vector<bool> calculated)
+JetTable::JetTable(std::string name, std::vector<FieldInfo> fields, std::vector<bool> calculated)
     : name_(std::move(name)),
       fields_(std::move(fields)),
-      columns_(std::move(columns)),
+      columns_(fields_.size()),
       calculated_(std::move(calculated)) {
-    columns_.resize(fields_.size());
     calculated_.resize(fields_.size(), false);
-    rowCount_ = columns_.empty() ? 0 : columns_.front().size();
+}
+
+void JetTable::Reserve(std::size_t rows) {
+    for (auto& column : columns_) column.Reserve(rows);
 }
 
 std::size_t JetTable::ColumnIndex(const std::string& name) const {
@@ -33,7 +34,11 @@ std::size_t JetTable::ColumnIndex(const std::string& name) const {
 std::optional<std::uint64_t> JetTable::RowHash(std::uint32_t row,
                                                const std::vector<std::size_t>& columns) {
     return KeyHashOf(
-        columns.size(), [&](std::size_t k) -> const Value& { return columns_[columns[k]][row]; },
+        columns.size(),
+        [&](std::size_t k) -> const Value& {
+            columns_[columns[k]].Read(row, cell_);
+            return cell_;
+        },
         scratch_);
 }
 
@@ -55,15 +60,20 @@ void JetTable::IndexRow(std::uint32_t row, std::optional<std::size_t> column) {
     }
 }
 
-void JetTable::Set(std::size_t row, std::size_t column, Value value) {
-    columns_[column][row] = std::move(value);
+void JetTable::Set(std::size_t row, std::size_t column, const Value& value) {
+    columns_[column].Set(row, value);
     IndexRow(static_cast<std::uint32_t>(row), column);
 }
 
-std::uint32_t JetTable::AppendRow(std::vector<Value> values) {
+std::uint32_t JetTable::AppendRow(std::span<const Value> values) {
     const auto at = static_cast<std::uint32_t>(rowCount_);
-    values.resize(fields_.size());
-    for (std::size_t c = 0; c < fields_.size(); ++c) columns_[c].push_back(std::move(values[c]));
+    for (std::size_t c = 0; c < fields_.size(); ++c) {
+        if (c < values.size()) {
+            columns_[c].Push(values[c]);
+        } else {
+            columns_[c].Push(Value::Null());
+        }
+    }
     ++rowCount_;
     IndexRow(at, std::nullopt);
     return at;
@@ -71,7 +81,7 @@ std::uint32_t JetTable::AppendRow(std::vector<Value> values) {
 
 void JetTable::RemoveLastRow() {
     if (rowCount_ == 0) return;
-    for (auto& column : columns_) column.pop_back();
+    for (auto& column : columns_) column.PopBack();
     --rowCount_;
 }
 
@@ -101,7 +111,8 @@ std::vector<std::uint32_t> JetTable::Matching(const std::vector<sql::Condition>&
 
     auto passes = [&](std::uint32_t row) {
         for (const auto& test : tests) {
-            if (!sql::Meets(columns_[test.column][row], test.op, test.literal)) return false;
+            columns_[test.column].Read(row, cell_);
+            if (!sql::Meets(cell_, test.op, test.literal)) return false;
         }
         return true;
     };
@@ -118,8 +129,13 @@ std::vector<std::uint32_t> JetTable::Matching(const std::vector<sql::Condition>&
             const auto row = static_cast<std::uint32_t>(candidate);
             bool equal = true;
             for (std::size_t k = 0; k < equalColumns.size() && equal; ++k) {
-                const Value& v = columns_[equalColumns[k]][row];
-                equal = !v.IsNull() && KeysEqual(v, equalValues[k]);
+                const JetColumn& c = columns_[equalColumns[k]];
+                if (c.IsNull(row)) {
+                    equal = false;
+                } else {
+                    c.Read(row, cell_);
+                    equal = KeysEqual(cell_, equalValues[k]);
+                }
             }
             if (equal && passes(row)) rows.push_back(row);
         }

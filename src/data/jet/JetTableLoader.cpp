@@ -268,10 +268,9 @@ std::shared_ptr<JetTable> LoadJetTable(MdbHandle& mdb, MdbCatalogEntry& entry,
         fields[i] = JetFieldInfo(*column, header.Format(),
                                  calculated[i] ? std::optional<int>(plans[i].type) : std::nullopt);
     }
-    std::vector<std::vector<Value>> columns(count);
+    auto loaded = std::make_shared<JetTable>(name, std::move(fields), std::move(calculated));
     // A damaged definition may claim any number of rows; the file bounds them.
-    const std::size_t expected = std::min<std::size_t>(table->num_rows, header.FileSize() / 8);
-    for (auto& column : columns) column.reserve(expected);
+    loaded->Reserve(std::min<std::size_t>(table->num_rows, header.FileSize() / 8));
 
     RowReader reader(mdb, *table, header);
     std::array<MdbField, MDB_MAX_COLS> cells{};
@@ -292,10 +291,9 @@ std::shared_ptr<JetTable> LoadJetTable(MdbHandle& mdb, MdbCatalogEntry& entry,
             row[static_cast<unsigned>(column)] =
                 reader.Read(plans[static_cast<unsigned>(column)], cells[i]);
         }
-        for (unsigned i = 0; i < count; ++i) columns[i].push_back(std::move(row[i]));
+        loaded->AppendRow(row);
     }
-    return std::make_shared<JetTable>(name, std::move(fields), std::move(columns),
-                                      std::move(calculated));
+    return loaded;
 }
 
 }  // namespace feldwerk::data

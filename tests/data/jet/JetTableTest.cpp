@@ -12,11 +12,14 @@ namespace {
 JetTable Kunden() {
     std::vector<FieldInfo> fields = {{"Name", adtype::kVarChar, 100, 10, false},
                                      {"Nr", adtype::kInteger, 116, 4, false}};
-    std::vector<std::vector<Value>> columns = {
-        {Value::Text("Meier"), Value::Text("MEIER"), Value(), Value::Text("Müller"),
-         Value::Text("Meier")},
-        {Value::Int32(1), Value::Int32(2), Value::Int32(3), Value::Int32(4), Value()}};
-    return JetTable("Kunden", std::move(fields), std::move(columns));
+    const std::vector<std::vector<Value>> rows = {{Value::Text("Meier"), Value::Int32(1)},
+                                                  {Value::Text("MEIER"), Value::Int32(2)},
+                                                  {Value(), Value::Int32(3)},
+                                                  {Value::Text("Müller"), Value::Int32(4)},
+                                                  {Value::Text("Meier"), Value()}};
+    JetTable table("Kunden", std::move(fields));
+    for (const auto& row : rows) table.AppendRow(row);
+    return table;
 }
 
 sql::Condition Cond(const char* column, sql::Condition::Op op, sql::Literal::Kind kind,
