@@ -10,6 +10,14 @@
 
 namespace feldwerk::data::jet {
 
+namespace {
+
+// Enough that pages read again soon are still mapped in, little beside the
+// tables held in memory.
+constexpr std::size_t kResidentBytes = std::size_t{16} << 20;
+
+}  // namespace
+
 MappedPages::MappedPages(const File& file, std::size_t pageSize, std::uint32_t key)
     : pageSize_(pageSize), key_(key) {
     size_ = static_cast<std::size_t>(file.Size());
@@ -28,6 +36,13 @@ std::span<const std::uint8_t> MappedPages::PageBytes(std::uint32_t n) const {
     if (n >= pages_) {
         throw FormatError(n, "page " + std::to_string(n) + " is beyond the end of the file (" +
                                  std::to_string(pages_) + " pages)");
+    }
+    handedOut_ += pageSize_;
+    if (handedOut_ > kResidentBytes) {
+        // Spans handed out stay valid: the file is unchanged, so a page let go
+        // reads the same when it is touched again.
+        ::madvise(const_cast<std::uint8_t*>(data_), size_, MADV_DONTNEED);
+        handedOut_ = 0;
     }
     const std::span<const std::uint8_t> stored(data_ + static_cast<std::size_t>(n) * pageSize_,
                                                pageSize_);

@@ -1,8 +1,11 @@
 // The pages of a file as the file holds them, mapped into memory read-only
 // (the kernel keeps what it can and drops what it needs): for reading a
 // whole file once, as the consistency check does, without holding it in the
-// process's own memory. Pages encoded with the file's key are decoded as
-// they are first read, and those copies kept.
+// process's own memory. Pages read count in the process's resident memory
+// while they stay mapped in, so every few megabytes read the mapping lets
+// go of them (a page read again comes back from the kernel's cache). Pages
+// encoded with the file's key are decoded as they are first read, and those
+// copies kept.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +41,7 @@ class MappedPages final : public PageSource {
     std::size_t pageSize_;
     std::uint32_t key_;
     std::uint32_t pages_ = 0;
+    mutable std::size_t handedOut_ = 0;  // bytes since the mapping last let go
     mutable std::map<std::uint32_t, std::vector<std::uint8_t>> decoded_;
 };
 
