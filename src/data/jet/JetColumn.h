@@ -1,8 +1,9 @@
 // One column of an Access table held in memory, packed: a kind byte per row
-// (Null included), numbers, dates and Yes/No in an eight-byte slot per row,
-// and texts, decimals, GUIDs and binaries as a length and their bytes in one
-// arena that the slot points into. A million rows of a text column cost
-// their characters and 13 bytes each, not a Value and a heap block apiece.
+// (Null included) and a slot per row, as wide as the column's largest slot
+// needs (1, 2, 4 or 8 bytes), that holds the bits of a number, date or
+// Yes/No, or for a text, decimal, GUID or binary the place of its length and
+// bytes in one arena. A million rows of a text column cost their characters
+// and some six bytes each, not a Value and a heap block apiece.
 #pragma once
 
 #include <cstddef>
@@ -35,9 +36,14 @@ class JetColumn {
 
   private:
     static constexpr std::uint8_t kNull = static_cast<std::uint8_t>(Value::Kind::Null);
-    // The slot of v: its bits, or for a variable-width value the offset of
-    // its length in the arena, where its bytes are appended.
+    // The slot of v: its bits (a narrower type's zero-extended), or for a
+    // variable-width value the offset of its length in the arena, where its
+    // bytes are appended.
     std::uint64_t Store(const Value& v);
+    std::uint64_t Slot(std::size_t row) const;
+    // Writes slot at row, widening every slot first when it needs more bytes.
+    void PutSlot(std::size_t row, std::uint64_t slot);
+    void Widen(std::size_t width);
     // The bytes of a variable-width value stored at offset.
     std::string_view Stored(std::uint64_t offset) const;
     // Forgets the bytes of row's value, when it has any in the arena.
@@ -47,7 +53,8 @@ class JetColumn {
     void Compact();
 
     std::vector<std::uint8_t> kinds_;  // a Value::Kind by row
-    std::vector<std::uint64_t> slots_;
+    std::vector<std::uint8_t> slots_;  // width_ bytes by row
+    std::size_t width_ = 1;
     std::string arena_;
     std::size_t garbage_ = 0;  // arena bytes no row points to
 };
